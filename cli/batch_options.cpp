@@ -1,0 +1,119 @@
+#include "cli/batch_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool ParseIntArg(const char* pText, long nMin, long nMax, long* pValue)
+{
+    if (!*pText)
+        return false;
+    errno = 0;
+    char* pEnd = nullptr;
+    const long nValue = std::strtol(pText, &pEnd, 10);
+    if (errno != 0 || *pEnd != '\0' || nValue < nMin || nValue > nMax)
+        return false;
+    *pValue = nValue;
+    return true;
+}
+
+}  // namespace
+
+const char* BatchUsage()
+{
+    return "usage: lumetto-batch [options] INPUT...      one INPUT with -o FILE, several with -o DIR\n"
+           "  -r, --reduce N      decode reduction for JPEG input: 1, 2, 4 or 8 (default 1)\n"
+           "  -q, --quality Q     JPEG quality (default 60)\n"
+           "  -e, --effect EFFECT repeatable; each applies to the previous result:\n"
+           "                      sharp[:DEPTH] | pencil[:EDGE[,DENSITY]] | soft\n"
+           "                      | saturation[:HUE[,SAT[,VAL]]] | auto | frame[:KIND]\n"
+           "                      | glass[:KIND[,DEPTH]]\n"
+           "                      defaults: sharp 50; pencil 50,50; saturation 0,40,10;\n"
+           "                      frame 1; glass 1,50\n"
+           "      --seed N        seed the random effects with N instead of the clock\n"
+           "  -o, --output PATH   .jpg/.jpeg baseline JPEG, .bmp 24-bit BMP, .ppm binary PPM;\n"
+           "                      without -o each result goes beside its input as <stem>m.jpg\n"
+           "  -h, --help          show this help\n"
+           "inputs: JPEG, 24-bit BMP, binary PPM\n"
+           "exit status: 0 all written; 1 some input failed; 2 usage error\n";
+}
+
+bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::string* pError)
+{
+    BatchOptions options;
+    bool bOptionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string strArg = argv[i];
+        if (bOptionsEnded || strArg.empty() || strArg[0] != '-' || strArg == "-") {
+            options.inputs.push_back(strArg);
+            continue;
+        }
+        if (strArg == "--") {
+            bOptionsEnded = true;
+            continue;
+        }
+        if (strArg == "-h" || strArg == "--help") {
+            options.bHelp = true;
+            continue;
+        }
+        // Every other option takes a value, as the next argument or after '='.
+        std::string strName = strArg;
+        std::string strValue;
+        bool bHasValue = false;
+        const size_t nEquals = strArg.find('=');
+        if (strArg.rfind("--", 0) == 0 && nEquals != std::string::npos) {
+            strName = strArg.substr(0, nEquals);
+            strValue = strArg.substr(nEquals + 1);
+            bHasValue = true;
+        }
+        const bool bKnown = strName == "-r" || strName == "--reduce" || strName == "-q" ||
+                            strName == "--quality" || strName == "-e" || strName == "--effect" ||
+                            strName == "--seed" || strName == "-o" || strName == "--output";
+        if (!bKnown) {
+            *pError = "unknown option '" + strArg + "'";
+            return false;
+        }
+        if (!bHasValue) {
+            if (i + 1 >= argc) {
+                *pError = "option '" + strName + "' needs a value";
+                return false;
+            }
+            strValue = argv[++i];
+        }
+        long nValue = 0;
+        if (strName == "-r" || strName == "--reduce") {
+            if (!ParseIntArg(strValue.c_str(), -2147483647L - 1, 2147483647L, &nValue)) {
+                *pError = "the reduction must be an integer (1, 2, 4 or 8), not '" + strValue + "'";
+                return false;
+            }
+            options.nReduce = static_cast<int>(nValue);
+        } else if (strName == "-q" || strName == "--quality") {
+            if (!ParseIntArg(strValue.c_str(), -2147483647L - 1, 2147483647L, &nValue)) {
+                *pError = "the quality must be an integer (10 to 100 are usual), not '" + strValue + "'";
+                return false;
+            }
+            options.nQuality = static_cast<int>(nValue);
+        } else if (strName == "-e" || strName == "--effect") {
+            EffectRequest request;
+            if (!ParseEffectRequest(strValue, &request, pError))
+                return false;
+            options.effects.push_back(request);
+        } else if (strName == "--seed") {
+            if (!ParseIntArg(strValue.c_str(), 0, 4294967295L, &nValue)) {
+                *pError = "the seed must be an integer from 0 to 4294967295, not '" + strValue + "'";
+                return false;
+            }
+            options.seed = static_cast<unsigned>(nValue);
+        } else {
+            options.strOutput = strValue;
+        }
+    }
+    if (!options.bHelp && options.inputs.empty()) {
+        *pError = "no input file";
+        return false;
+    }
+    *pOptions = std::move(options);
+    return true;
+}

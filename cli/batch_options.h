@@ -1,0 +1,23 @@
+// The batch tool's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/effect_request.h"
+
+struct BatchOptions {
+    int nReduce = 1;
+    int nQuality = 60;
+    std::vector<EffectRequest> effects;
+    std::optional<unsigned> seed;
+    std::string strOutput;  // empty: beside each input
+    std::vector<std::string> inputs;
+    bool bHelp = false;
+};
+
+// False with a message for a command line that cannot be run.
+bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::string* pError);
+
+const char* BatchUsage();

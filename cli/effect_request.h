@@ -1,0 +1,18 @@
+// One -e argument of the batch tool: which effect, with which slider values.
+#pragma once
+
+#include <string>
+
+class CImageEngine;
+
+struct EffectRequest {
+    int nType = 0;       // an EffectType
+    int nValues[3] = {}; // the effect's parameters in slider order
+};
+
+// Parses "sharp:50", "saturation:-30,40,10", "glass:2,80", ... Missing values take the
+// tool's defaults; a value outside its slider's range is refused with a message naming it.
+bool ParseEffectRequest(const std::string& strText, EffectRequest* pRequest, std::string* pError);
+
+// Sets the engine up exactly as the window's effect panel does for the same settings.
+void ApplyEffectRequest(CImageEngine& engine, const EffectRequest& request);

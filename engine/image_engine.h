@@ -1,0 +1,62 @@
+// The picture engine: the source and working pictures, the effect state and the
+// operations that the window and the batch tool drive.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/bitmap_holder.h"
+
+class CImageEngine {
+public:
+    CImageEngine();
+    virtual ~CImageEngine();
+    CImageEngine(const CImageEngine&) = delete;
+    CImageEngine& operator=(const CImageEngine&) = delete;
+
+    // Empties the holder, then gives it a new all-black picture; false when refused.
+    bool CreateDib(CBitmap* pHolder, int nWidth, int nHeight);
+    // Rebuilds the working picture from the source picture with the current effect.
+    int Process();
+    // The window's three slider values into the current effect's parameters; 1 when taken.
+    int SetParams(int nFirst, int nSecond, int nThird);
+
+    // Decodes a JPEG file into a new source picture, reduced by the denominator.
+    bool LoadJpeg(std::string strPath, int nDenom);
+    // Encodes the holder's picture as a baseline JPEG: 0 written, -1 no memory,
+    // -2 cannot open the file, -3 the encoder failed (nothing left behind), -4 no picture.
+    int SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pHolder);
+
+    // Makes a picture read from another format the source picture.
+    void AttachSource(std::unique_ptr<DibImage> pDib);
+
+    // The effect operations, each from source pixels into working pixels of the same size.
+    void Convolve3x3(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, const double* pKernel);
+    void PencilSketch(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nEdge, int nDensity);
+    void AdjustHsv(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
+    void AutoLevels(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
+    void DrawFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nKind);
+    void GlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
+    void PaintGlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nCount);
+
+    static constexpr int kRandomCount = 1024;
+
+    int m_nType;
+    std::unique_ptr<CBitmap> m_pSource;
+    std::unique_ptr<CBitmap> m_pWork;
+    int m_nWidth;
+    int m_nHeight;
+    int m_nHue = 0;
+    int m_nSat = 0;
+    int m_nVal = 0;
+    // Until the window selects their effect these hold the stored settings' defaults.
+    int m_nEdge = 50;
+    int m_nDensity = 50;
+    int m_nFrameKind = 1;
+    int m_nGlassKind = 1;
+    int m_nGlassDepth = 50;
+    double m_kernelSoft[9];
+    double m_kernelSharp[9];
+    std::unique_ptr<int[]> m_pRandom;
+};

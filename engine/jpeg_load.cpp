@@ -1,0 +1,176 @@
+// Decoding a JPEG file into the engine's source picture.
+//
+// Everything that a fatal library error must release lives in LoadState, so the jump
+// back to the set-up point leaves no object with a destructor half-way.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/image_engine.h"
+#include "engine/jpeg_error.h"
+
+namespace {
+
+struct LoadState {
+    jpeg_decompress_struct info;
+    JpegErrorManager error;
+    bool bCreated = false;
+    FILE* pFile = nullptr;
+    uint8_t* pRow = nullptr;
+    DibImage* pDib = nullptr;  // owned here until it is handed to the engine
+};
+
+// The library offers more scales than 1/1, 1/2, 1/4, 1/8: pick the one the reduction
+// list has always meant.
+unsigned int ScaleDenominator(int nDenom)
+{
+    if (nDenom >= 8)
+        return 8;
+    if (nDenom >= 4)
+        return 4;
+    if (nDenom >= 2)
+        return 2;
+    return 1;
+}
+
+// Adobe files store CMYK inverted; the library hands the bytes over as stored.
+inline uint8_t InkToLight(int nInk, int nBlack, bool bInverted)
+{
+    if (!bInverted) {
+        nInk = 255 - nInk;
+        nBlack = 255 - nBlack;
+    }
+    return static_cast<uint8_t>((nInk * nBlack + 127) / 255);
+}
+
+// One decoded row (RGB, gray or CMYK) into a DIB row as blue, green, red.
+void StoreRow(const uint8_t* pIn, int nComponents, bool bInverted, uint8_t* pOut, int nWidth)
+{
+    switch (nComponents) {
+    case 3:
+        for (int x = 0; x < nWidth; ++x, pIn += 3, pOut += 3) {
+            pOut[0] = pIn[2];
+            pOut[1] = pIn[1];
+            pOut[2] = pIn[0];
+        }
+        break;
+    case 1:
+        for (int x = 0; x < nWidth; ++x, pOut += 3)
+            pOut[0] = pOut[1] = pOut[2] = pIn[x];
+        break;
+    case 4:
+        for (int x = 0; x < nWidth; ++x, pIn += 4, pOut += 3) {
+            pOut[0] = InkToLight(pIn[2], pIn[3], bInverted);
+            pOut[1] = InkToLight(pIn[1], pIn[3], bInverted);
+            pOut[2] = InkToLight(pIn[0], pIn[3], bInverted);
+        }
+        break;
+    }
+}
+
+bool OutputIsUsable(const jpeg_decompress_struct& info)
+{
+    switch (info.out_color_space) {
+    case JCS_RGB: return info.out_color_components == 3;
+    case JCS_GRAYSCALE: return info.out_color_components == 1;
+    case JCS_CMYK: return info.out_color_components == 4;
+    default: return false;
+    }
+}
+
+void ReleaseState(LoadState* pState)
+{
+    if (pState->bCreated)
+        jpeg_destroy_decompress(&pState->info);
+    std::free(pState->pRow);
+    delete pState->pDib;
+    if (pState->pFile)
+        std::fclose(pState->pFile);
+    pState->bCreated = false;
+    pState->pRow = nullptr;
+    pState->pDib = nullptr;
+    pState->pFile = nullptr;
+}
+
+// Runs the library from header to finish. Returns false after a fatal library error or a
+// refused picture; the caller releases the state either way.
+bool Decode(LoadState* pState, int nDenom)
+{
+    jpeg_decompress_struct* pInfo = &pState->info;
+    pInfo->err = jpeg_std_error(&pState->error.pub);
+    pState->error.pub.error_exit = JpegErrorExit;
+    pState->error.bPrintMessage = false;
+    if (setjmp(pState->error.jump))
+        return false;
+
+    jpeg_create_decompress(pInfo);
+    pState->bCreated = true;
+    jpeg_stdio_src(pInfo, pState->pFile);
+    jpeg_read_header(pInfo, TRUE);
+
+    pInfo->scale_num = 1;
+    pInfo->scale_denom = ScaleDenominator(nDenom);
+    pInfo->dct_method = JDCT_IFAST;
+    pInfo->do_fancy_upsampling = FALSE;
+    // CMYK and YCCK come out as CMYK; we turn them into light ourselves.
+    if (pInfo->jpeg_color_space == JCS_YCCK)
+        pInfo->out_color_space = JCS_CMYK;
+
+    jpeg_start_decompress(pInfo);
+    if (!OutputIsUsable(*pInfo))
+        return false;
+
+    const int nWidth = static_cast<int>(pInfo->output_width);
+    const int nHeight = static_cast<int>(pInfo->output_height);
+    pState->pDib = DibImage::Create(nWidth, nHeight).release();
+    if (!pState->pDib)
+        return false;
+    pState->pRow = static_cast<uint8_t*>(
+        std::malloc(static_cast<size_t>(nWidth) * static_cast<size_t>(pInfo->output_components)));
+    if (!pState->pRow)
+        return false;
+
+    const bool bInverted = pInfo->saw_Adobe_marker;
+    uint8_t* pBits = pState->pDib->Bits();
+    const size_t nStride = pState->pDib->Stride();
+    while (pInfo->output_scanline < pInfo->output_height) {
+        // The first decoded row is the top of the picture: the last row in memory.
+        const int nRow = nHeight - 1 - static_cast<int>(pInfo->output_scanline);
+        JSAMPROW pRows[1] = {pState->pRow};
+        jpeg_read_scanlines(pInfo, pRows, 1);
+        StoreRow(pState->pRow, pInfo->output_components, bInverted, DibRow(pBits, nStride, nRow), nWidth);
+    }
+
+    std::free(pState->pRow);
+    pState->pRow = nullptr;
+    jpeg_finish_decompress(pInfo);
+    return true;
+}
+
+}  // namespace
+
+bool CImageEngine::LoadJpeg(std::string strPath, int nDenom)
+{
+    m_pSource->DeleteObject();
+
+    LoadState state;
+    state.pFile = std::fopen(strPath.c_str(), "rb");
+    if (!state.pFile)
+        return false;
+
+    const bool bDecoded = Decode(&state, nDenom);
+    std::unique_ptr<DibImage> pDib;
+    if (bDecoded) {
+        pDib.reset(state.pDib);
+        state.pDib = nullptr;
+    }
+    ReleaseState(&state);
+    if (!pDib)
+        return false;
+
+    m_nWidth = pDib->Width();
+    m_nHeight = pDib->Height();
+    m_pSource->Attach(std::move(pDib));
+    return true;
+}

@@ -1,0 +1,116 @@
+// Encoding a picture as a baseline JPEG file.
+//
+// A fatal library error (a full disk, say) jumps back here: the library's message goes
+// to stderr as always, but the process lives on and no partial file is left behind.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/stat.h>
+
+#include "engine/image_engine.h"
+#include "engine/jpeg_error.h"
+
+namespace {
+
+struct SaveState {
+    jpeg_compress_struct info;
+    JpegErrorManager error;
+    bool bCreated = false;
+    FILE* pFile = nullptr;
+};
+
+// The whole picture top row first, each pixel red, green, blue, rows without fill bytes.
+void FillTopDownRgb(const uint8_t* pBits, int nWidth, int nHeight, uint8_t* pBuffer)
+{
+    const size_t nStride = DibStride(nWidth);
+    const size_t nRowBytes = static_cast<size_t>(nWidth) * 3;
+    for (int r = 0; r < nHeight; ++r) {
+        const uint8_t* pIn = DibRow(pBits, nStride, nHeight - 1 - r);
+        uint8_t* pOut = pBuffer + static_cast<size_t>(r) * nRowBytes;
+        for (int x = 0; x < nWidth; ++x, pIn += 3, pOut += 3) {
+            pOut[0] = pIn[2];
+            pOut[1] = pIn[1];
+            pOut[2] = pIn[0];
+        }
+    }
+}
+
+// From defaults to finish; false after a fatal library error.
+bool Encode(SaveState* pState, const uint8_t* pBuffer, int nWidth, int nHeight, int nQuality)
+{
+    jpeg_compress_struct* pInfo = &pState->info;
+    if (setjmp(pState->error.jump))
+        return false;
+
+    jpeg_stdio_dest(pInfo, pState->pFile);
+    pInfo->image_width = static_cast<JDIMENSION>(nWidth);
+    pInfo->image_height = static_cast<JDIMENSION>(nHeight);
+    pInfo->input_components = 3;
+    pInfo->in_color_space = JCS_RGB;
+    jpeg_set_defaults(pInfo);
+    jpeg_set_quality(pInfo, nQuality, TRUE);
+    jpeg_start_compress(pInfo, TRUE);
+
+    const size_t nRowBytes = static_cast<size_t>(nWidth) * 3;
+    while (pInfo->next_scanline < pInfo->image_height) {
+        JSAMPROW pRows[1] = {const_cast<uint8_t*>(pBuffer + pInfo->next_scanline * nRowBytes)};
+        jpeg_write_scanlines(pInfo, pRows, 1);
+    }
+    jpeg_finish_compress(pInfo);
+    return true;
+}
+
+}  // namespace
+
+int CImageEngine::SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pHolder)
+{
+    BITMAP picture;
+    if (!pHolder || !pHolder->GetObject(&picture))
+        return -4;
+    m_nWidth = picture.bmWidth;
+    m_nHeight = picture.bmHeight;
+
+    const size_t nBytes = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight) * 3;
+    uint8_t* pBuffer = static_cast<uint8_t*>(std::malloc(nBytes));
+    if (!pBuffer)
+        return -1;
+    FillTopDownRgb(picture.bmBits, m_nWidth, m_nHeight, pBuffer);
+
+    SaveState state;
+    state.info.err = jpeg_std_error(&state.error.pub);
+    state.error.pub.error_exit = JpegErrorExit;
+    state.error.bPrintMessage = true;
+    if (setjmp(state.error.jump)) {
+        // Only creating the object can fail here (no memory); nothing was opened yet.
+        std::free(pBuffer);
+        return -3;
+    }
+    jpeg_create_compress(&state.info);
+    state.bCreated = true;
+
+    state.pFile = std::fopen(strPath.c_str(), "wb");
+    if (!state.pFile) {
+        std::fprintf(stderr, "can't open %s\n", strPath.c_str());
+        jpeg_destroy_compress(&state.info);
+        std::free(pBuffer);
+        return -2;
+    }
+
+    bool bWritten = Encode(&state, pBuffer, m_nWidth, m_nHeight, nQuality);
+    // A full disk often shows only when the last buffered bytes go out.
+    if (std::fclose(state.pFile) != 0 && bWritten) {
+        std::fprintf(stderr, "Output file write error --- out of disk space?\n");
+        bWritten = false;
+    }
+    jpeg_destroy_compress(&state.info);
+    std::free(pBuffer);
+    if (!bWritten) {
+        // Only a regular file is ours to remove: a device such as /dev/full is not.
+        struct stat info;
+        if (stat(strPath.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            std::remove(strPath.c_str());
+        return -3;
+    }
+    return 0;
+}

@@ -1,0 +1,15 @@
+// The process-wide pseudo-random generator: 0..32767, the C standard's portable example,
+// so the dotted frames and the glass tiles come out the same on every platform.
+#pragma once
+
+#include <optional>
+
+constexpr int kRandomMax = 32767;
+
+void RandomSeed(unsigned nSeed);
+int RandomNext();
+
+// The seed that the engine and every glass pass use: the clock in whole seconds,
+// unless a fixed seed has been set for repeatable runs.
+unsigned RandomClockSeed();
+void RandomFixSeed(std::optional<unsigned> seed);
