@@ -1,0 +1,66 @@
+// Loader at 1/1, 1/2 and 1/8, saver at quality 60, on a 12 MP photo-like picture.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
+#include "bench/bench_pictures.h"
+#include "engine/image_engine.h"
+
+namespace {
+
+const std::string& PhotoPath()
+{
+    static const std::string strPath = [] {
+        const std::string strFile = "/tmp/lumetto-bench-12mp-" + std::to_string(getpid()) + ".jpg";
+        CImageEngine engine;
+        CBitmap holder;
+        holder.Attach(MakePhotoLikePicture(k12Width, k12Height));
+        engine.SaveJpeg(strFile, 90, &holder);
+        return strFile;
+    }();
+    return strPath;
+}
+
+void BM_LoadJpeg(benchmark::State& state)
+{
+    const int nDenom = static_cast<int>(state.range(0));
+    const std::string& strPath = PhotoPath();
+    CImageEngine engine;
+    for (auto _ : state) {
+        bool bLoaded = engine.LoadJpeg(strPath, nDenom);
+        benchmark::DoNotOptimize(bLoaded);
+    }
+    state.counters["MP/s"] = benchmark::Counter(k12Width * double(k12Height) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LoadJpeg)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_SaveJpeg(benchmark::State& state)
+{
+    CImageEngine engine;
+    CBitmap holder;
+    holder.Attach(MakePhotoLikePicture(k12Width, k12Height));
+    const std::string strFile = "/tmp/lumetto-bench-save-" + std::to_string(getpid()) + ".jpg";
+    for (auto _ : state) {
+        int nResult = engine.SaveJpeg(strFile, 60, &holder);
+        benchmark::DoNotOptimize(nResult);
+    }
+    std::remove(strFile.c_str());
+    state.counters["MP/s"] = benchmark::Counter(k12Width * double(k12Height) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SaveJpeg)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::remove(PhotoPath().c_str());
+    return 0;
+}
