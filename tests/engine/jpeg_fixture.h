@@ -1,0 +1,32 @@
+// JPEG test files written with libjpeg itself.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+enum class JpegKind { Baseline, Progressive, WithExif, Gray, AdobeCmyk };
+
+// Writes a width × height JPEG whose pixel (x, y), y = 0 at the top, is pixel(x, y).
+void WriteTestJpeg(const std::string& strPath, int nWidth, int nHeight,
+                   const std::function<Rgb(int, int)>& pixel, JpegKind kind = JpegKind::Baseline,
+                   int nQuality = 95);
+
+std::string ReadFileBytes(const std::string& strPath);
+void WriteFileBytes(const std::string& strPath, const std::string& strBytes);
+
+// A fresh empty folder for one test, removed with its contents by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    std::string Path(const std::string& strName) const { return m_strPath + "/" + strName; }
+    const std::string& Path() const { return m_strPath; }
+
+private:
+    std::string m_strPath;
+};
