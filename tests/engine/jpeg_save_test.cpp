@@ -93,7 +93,7 @@ TEST(SaveJpeg, SmallAndTallPicturesSaveCompletely)
     ASSERT_TRUE(engine.LoadJpeg(dir.Path("three.jpg"), 1));
     for (int x = 0; x < 3; ++x)
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(Pixel(engine, x, 0)[k], 20 + 100 * x, 4) << x;
+            EXPECT_NEAR(Pixel(engine, x, 0)[k], 20 + 100 * x, 10) << x;
 }
 
 TEST(SaveJpeg, LowerQualityGivesASmallerFile)

@@ -1,0 +1,196 @@
+// The real lumetto-batch binary: exit codes, messages, names, and bytes against the
+// JPEG library's own command-line tools.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "engine/bmp_io.h"
+#include "engine/dib_image.h"
+#include "jpeg_fixture.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int nExit = -1;
+    std::string strErr;
+};
+
+// Runs a program with its arguments (no shell), standard error captured in a file.
+RunResult RunProgram(const std::vector<std::string>& args, const std::string& strErrFile)
+{
+    std::vector<char*> argv;
+    for (const std::string& s : args)
+        argv.push_back(const_cast<char*>(s.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, strErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    RunResult result;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int nStatus = 0;
+        waitpid(pid, &nStatus, 0);
+        result.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.strErr = ReadFileBytes(strErrFile);
+    return result;
+}
+
+class BatchTool : public testing::Test {
+protected:
+    RunResult RunBatch(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), LUMETTO_BATCH);
+        return RunProgram(args, m_dir.Path("stderr.txt"));
+    }
+
+    std::string Photo(const std::string& strName, int nWidth = 64, int nHeight = 48)
+    {
+        const std::string strPath = m_dir.Path(strName);
+        WriteTestJpeg(strPath, nWidth, nHeight,
+                      [](int x, int y) { return Rgb{uint8_t(x * 5), uint8_t(y * 3), uint8_t((x * y) & 255)}; });
+        return strPath;
+    }
+
+    TempDir m_dir;
+};
+
+bool HaveTool(const char* pName)
+{
+    for (const char* pDir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+        if (fs::exists(std::string(pDir) + pName))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(BatchTool, ExitCodesAndMessages)
+{
+    const std::string strPhoto = Photo("photo.jpg");
+    EXPECT_EQ(RunBatch({"--help"}).nExit, 0);
+    EXPECT_EQ(RunBatch({strPhoto, "-o", m_dir.Path("out.bmp")}).nExit, 0);
+    EXPECT_TRUE(fs::exists(m_dir.Path("out.bmp")));
+
+    struct Usage {
+        std::vector<std::string> args;
+        const char* pMessage;
+    } usages[] = {
+        {{}, "no input"},
+        {{"--bogus", strPhoto}, "unknown option"},
+        {{strPhoto, "-q"}, "needs a value"},
+        {{strPhoto, "-q", "high"}, "quality must be an integer"},
+        {{strPhoto, "-e", "sharp:101"}, "from 0 to 100"},
+        {{strPhoto, "-e", "saturation:-181"}, "from -180 to 180"},
+        {{strPhoto, "-e", "saturation:0,0,101"}, "VAL must be an integer from -100 to 100"},
+        {{strPhoto, "-e", "frame:8"}, "from 0 to 7"},
+        {{strPhoto, "-e", "glass:3"}, "from 0 to 2"},
+        {{strPhoto, "-e", "glass:1,-1"}, "from 0 to 100"},
+        {{strPhoto, "-e", "pencil:1,2,3"}, "at most 2"},
+        {{strPhoto, "-e", "blur"}, "unknown effect"},
+        {{strPhoto, "-o", m_dir.Path("out.png")}, "unknown output format"},
+        {{strPhoto, strPhoto, "-o", m_dir.Path("out.jpg")}, "existing folder"},
+    };
+    for (const Usage& u : usages) {
+        const RunResult result = RunBatch(u.args);
+        EXPECT_EQ(result.nExit, 2) << u.pMessage;
+        EXPECT_NE(result.strErr.find(u.pMessage), std::string::npos) << result.strErr;
+    }
+}
+
+TEST_F(BatchTool, BadInputsFailOneByOneAndTheRestIsDone)
+{
+    const std::string strGood = Photo("good.jpg");
+    WriteFileBytes(m_dir.Path("text.jpg"), "not a picture");
+    fs::create_directory(m_dir.Path("out"));
+    const RunResult result =
+        RunBatch({m_dir.Path("missing.jpg"), m_dir.Path("text.jpg"), strGood, "-o", m_dir.Path("out")});
+    EXPECT_EQ(result.nExit, 1);
+    EXPECT_NE(result.strErr.find("missing.jpg"), std::string::npos);
+    EXPECT_NE(result.strErr.find("text.jpg"), std::string::npos);
+    EXPECT_NE(result.strErr.find("1 written, 2 failed"), std::string::npos);
+    EXPECT_TRUE(fs::exists(m_dir.Path("out/goodm.jpg")));
+    EXPECT_FALSE(fs::exists(m_dir.Path("out/textm.jpg")));
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path("out")), fs::directory_iterator()), 1);
+}
+
+TEST_F(BatchTool, DefaultNamesBesideTheInputAndNeverOverAnInput)
+{
+    const std::string strPhoto = Photo("IMG_0001.JPG");
+    EXPECT_EQ(RunBatch({strPhoto}).nExit, 0);
+    EXPECT_TRUE(fs::exists(m_dir.Path("IMG_0001m.jpg")));
+
+    const std::string before = ReadFileBytes(strPhoto);
+    const RunResult result = RunBatch({strPhoto, "-o", strPhoto});
+    EXPECT_EQ(result.nExit, 1);
+    EXPECT_NE(result.strErr.find("refusing to write over"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(strPhoto), before);
+}
+
+TEST_F(BatchTool, BmpAndPpmInBmpPpmAndJpegOut)
+{
+    const std::string strPhoto = Photo("p.jpg", 33, 21);
+    ASSERT_EQ(RunBatch({strPhoto, "-o", m_dir.Path("a.bmp")}).nExit, 0);
+    ASSERT_EQ(RunBatch({m_dir.Path("a.bmp"), "-o", m_dir.Path("b.ppm")}).nExit, 0);
+    ASSERT_EQ(RunBatch({m_dir.Path("b.ppm"), "-o", m_dir.Path("c.bmp")}).nExit, 0);
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("a.bmp")), ReadFileBytes(m_dir.Path("c.bmp")));
+    ASSERT_EQ(RunBatch({m_dir.Path("c.bmp"), "-q", "75", "-o", m_dir.Path("d.jpeg")}).nExit, 0);
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("d.jpeg")).substr(0, 2), "\xFF\xD8");
+}
+
+TEST_F(BatchTool, DecodeMatchesTheLibrarysOwnTool)
+{
+    if (!HaveTool("djpeg"))
+        GTEST_SKIP() << "djpeg is not installed";
+    const std::string strPhoto = Photo("p.jpg", 641, 481);
+    for (const char* pScale : {"1", "2", "8"}) {
+        const std::string strOurs = m_dir.Path(std::string("ours") + pScale + ".bmp");
+        const std::string strTheirs = m_dir.Path(std::string("theirs") + pScale + ".bmp");
+        ASSERT_EQ(RunBatch({"-r", pScale, strPhoto, "-o", strOurs}).nExit, 0);
+        ASSERT_EQ(RunProgram({"djpeg", "-dct", "fast", "-nosmooth", "-scale", std::string("1/") + pScale, "-bmp",
+                       "-outfile", strTheirs, strPhoto},
+                      m_dir.Path("djpeg.txt"))
+                      .nExit,
+                  0);
+        std::string strError;
+        std::unique_ptr<DibImage> pOurs = ReadBmp(strOurs, &strError);
+        std::unique_ptr<DibImage> pTheirs = ReadBmp(strTheirs, &strError);
+        ASSERT_TRUE(pOurs && pTheirs) << strError;
+        ASSERT_EQ(pOurs->Width(), pTheirs->Width());
+        ASSERT_EQ(pOurs->Height(), pTheirs->Height());
+        for (int i = 0; i < pOurs->Height(); ++i)
+            ASSERT_EQ(0, std::memcmp(DibRow(pOurs->Bits(), pOurs->Stride(), i),
+                                     DibRow(pTheirs->Bits(), pTheirs->Stride(), i), pOurs->Width() * 3u))
+                << "scale 1/" << pScale << " row " << i;
+    }
+}
+
+TEST_F(BatchTool, EncodeMatchesTheLibrarysOwnTool)
+{
+    if (!HaveTool("cjpeg"))
+        GTEST_SKIP() << "cjpeg is not installed";
+    const std::string strPhoto = Photo("p.jpg", 67, 45);
+    ASSERT_EQ(RunBatch({strPhoto, "-o", m_dir.Path("in.bmp")}).nExit, 0);
+    ASSERT_EQ(RunBatch({m_dir.Path("in.bmp"), "-q", "75", "-o", m_dir.Path("ours.jpg")}).nExit, 0);
+    ASSERT_EQ(RunProgram({"cjpeg", "-quality", "75", "-baseline", "-outfile", m_dir.Path("theirs.jpg"), m_dir.Path("in.bmp")},
+                  m_dir.Path("cjpeg.txt"))
+                  .nExit,
+              0);
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("ours.jpg")), ReadFileBytes(m_dir.Path("theirs.jpg")));
+}
