@@ -44,17 +44,10 @@ inline uint8_t InkToLight(int nInk, int nBlack, bool bInverted)
     return static_cast<uint8_t>((nInk * nBlack + 127) / 255);
 }
 
-// One decoded row (RGB, gray or CMYK) into a DIB row as blue, green, red.
+// One decoded gray or CMYK row into a DIB row as blue, green, red.
 void StoreRow(const uint8_t* pIn, int nComponents, bool bInverted, uint8_t* pOut, int nWidth)
 {
     switch (nComponents) {
-    case 3:
-        for (int x = 0; x < nWidth; ++x, pIn += 3, pOut += 3) {
-            pOut[0] = pIn[2];
-            pOut[1] = pIn[1];
-            pOut[2] = pIn[0];
-        }
-        break;
     case 1:
         for (int x = 0; x < nWidth; ++x, pOut += 3)
             pOut[0] = pOut[1] = pOut[2] = pIn[x];
@@ -72,7 +65,7 @@ void StoreRow(const uint8_t* pIn, int nComponents, bool bInverted, uint8_t* pOut
 bool OutputIsUsable(const jpeg_decompress_struct& info)
 {
     switch (info.out_color_space) {
-    case JCS_RGB: return info.out_color_components == 3;
+    case JCS_EXT_BGR: return info.out_color_components == 3;
     case JCS_GRAYSCALE: return info.out_color_components == 1;
     case JCS_CMYK: return info.out_color_components == 4;
     default: return false;
@@ -113,6 +106,10 @@ bool Decode(LoadState* pState, int nDenom)
     pInfo->scale_denom = ScaleDenominator(nDenom);
     pInfo->dct_method = JDCT_IFAST;
     pInfo->do_fancy_upsampling = FALSE;
+    // Colour files: the library writes blue, green, red straight into our rows, the same
+    // bytes as exchanging red and blue afterwards, without a second pass.
+    if (pInfo->out_color_space == JCS_RGB)
+        pInfo->out_color_space = JCS_EXT_BGR;
     // CMYK and YCCK come out as CMYK; we turn them into light ourselves.
     if (pInfo->jpeg_color_space == JCS_YCCK)
         pInfo->out_color_space = JCS_CMYK;
@@ -126,10 +123,13 @@ bool Decode(LoadState* pState, int nDenom)
     pState->pDib = DibImage::Create(nWidth, nHeight).release();
     if (!pState->pDib)
         return false;
-    pState->pRow = static_cast<uint8_t*>(
-        std::malloc(static_cast<size_t>(nWidth) * static_cast<size_t>(pInfo->output_components)));
-    if (!pState->pRow)
-        return false;
+    const bool bDirect = pInfo->out_color_space == JCS_EXT_BGR;
+    if (!bDirect) {
+        pState->pRow = static_cast<uint8_t*>(
+            std::malloc(static_cast<size_t>(nWidth) * static_cast<size_t>(pInfo->output_components)));
+        if (!pState->pRow)
+            return false;
+    }
 
     const bool bInverted = pInfo->saw_Adobe_marker;
     uint8_t* pBits = pState->pDib->Bits();
@@ -137,9 +137,11 @@ bool Decode(LoadState* pState, int nDenom)
     while (pInfo->output_scanline < pInfo->output_height) {
         // The first decoded row is the top of the picture: the last row in memory.
         const int nRow = nHeight - 1 - static_cast<int>(pInfo->output_scanline);
-        JSAMPROW pRows[1] = {pState->pRow};
+        uint8_t* pDibRow = DibRow(pBits, nStride, nRow);
+        JSAMPROW pRows[1] = {bDirect ? pDibRow : pState->pRow};
         jpeg_read_scanlines(pInfo, pRows, 1);
-        StoreRow(pState->pRow, pInfo->output_components, bInverted, DibRow(pBits, nStride, nRow), nWidth);
+        if (!bDirect)
+            StoreRow(pState->pRow, pInfo->output_components, bInverted, pDibRow, nWidth);
     }
 
     std::free(pState->pRow);

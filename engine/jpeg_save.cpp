@@ -20,24 +20,8 @@ struct SaveState {
     FILE* pFile = nullptr;
 };
 
-// The whole picture top row first, each pixel red, green, blue, rows without fill bytes.
-void FillTopDownRgb(const uint8_t* pBits, int nWidth, int nHeight, uint8_t* pBuffer)
-{
-    const size_t nStride = DibStride(nWidth);
-    const size_t nRowBytes = static_cast<size_t>(nWidth) * 3;
-    for (int r = 0; r < nHeight; ++r) {
-        const uint8_t* pIn = DibRow(pBits, nStride, nHeight - 1 - r);
-        uint8_t* pOut = pBuffer + static_cast<size_t>(r) * nRowBytes;
-        for (int x = 0; x < nWidth; ++x, pIn += 3, pOut += 3) {
-            pOut[0] = pIn[2];
-            pOut[1] = pIn[1];
-            pOut[2] = pIn[0];
-        }
-    }
-}
-
 // From defaults to finish; false after a fatal library error.
-bool Encode(SaveState* pState, const uint8_t* pBuffer, int nWidth, int nHeight, int nQuality)
+bool Encode(SaveState* pState, const uint8_t* pBits, int nWidth, int nHeight, int nQuality)
 {
     jpeg_compress_struct* pInfo = &pState->info;
     if (setjmp(pState->error.jump))
@@ -47,14 +31,18 @@ bool Encode(SaveState* pState, const uint8_t* pBuffer, int nWidth, int nHeight, 
     pInfo->image_width = static_cast<JDIMENSION>(nWidth);
     pInfo->image_height = static_cast<JDIMENSION>(nHeight);
     pInfo->input_components = 3;
-    pInfo->in_color_space = JCS_RGB;
+    // The library reads our blue, green, red rows as they are: the same file as a
+    // top-down red, green, blue copy of the picture would give, without the copy.
+    pInfo->in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(pInfo);
     jpeg_set_quality(pInfo, nQuality, TRUE);
     jpeg_start_compress(pInfo, TRUE);
 
-    const size_t nRowBytes = static_cast<size_t>(nWidth) * 3;
+    const size_t nStride = DibStride(nWidth);
     while (pInfo->next_scanline < pInfo->image_height) {
-        JSAMPROW pRows[1] = {const_cast<uint8_t*>(pBuffer + pInfo->next_scanline * nRowBytes)};
+        // The top of the picture is the last row in memory.
+        const int nRow = nHeight - 1 - static_cast<int>(pInfo->next_scanline);
+        JSAMPROW pRows[1] = {const_cast<uint8_t*>(DibRow(pBits, nStride, nRow))};
         jpeg_write_scanlines(pInfo, pRows, 1);
     }
     jpeg_finish_compress(pInfo);
@@ -71,20 +59,13 @@ int CImageEngine::SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pH
     m_nWidth = picture.bmWidth;
     m_nHeight = picture.bmHeight;
 
-    const size_t nBytes = static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight) * 3;
-    uint8_t* pBuffer = static_cast<uint8_t*>(std::malloc(nBytes));
-    if (!pBuffer)
-        return -1;
-    FillTopDownRgb(picture.bmBits, m_nWidth, m_nHeight, pBuffer);
-
     SaveState state;
     state.info.err = jpeg_std_error(&state.error.pub);
     state.error.pub.error_exit = JpegErrorExit;
     state.error.bPrintMessage = true;
     if (setjmp(state.error.jump)) {
         // Only creating the object can fail here (no memory); nothing was opened yet.
-        std::free(pBuffer);
-        return -3;
+        return -1;
     }
     jpeg_create_compress(&state.info);
     state.bCreated = true;
@@ -93,18 +74,16 @@ int CImageEngine::SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pH
     if (!state.pFile) {
         std::fprintf(stderr, "can't open %s\n", strPath.c_str());
         jpeg_destroy_compress(&state.info);
-        std::free(pBuffer);
         return -2;
     }
 
-    bool bWritten = Encode(&state, pBuffer, m_nWidth, m_nHeight, nQuality);
+    bool bWritten = Encode(&state, picture.bmBits, m_nWidth, m_nHeight, nQuality);
     // A full disk often shows only when the last buffered bytes go out.
     if (std::fclose(state.pFile) != 0 && bWritten) {
         std::fprintf(stderr, "Output file write error --- out of disk space?\n");
         bWritten = false;
     }
     jpeg_destroy_compress(&state.info);
-    std::free(pBuffer);
     if (!bWritten) {
         // Only a regular file is ours to remove: a device such as /dev/full is not.
         struct stat info;
