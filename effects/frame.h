@@ -1,3 +1,5 @@
+// Decorative frames: the picture lightened toward white near its edges, in eight kinds.
+// Every band width comes from the height, also on the left and right edges.
 #pragma once
 
 #include <cstdint>
@@ -6,5 +8,26 @@ namespace fx {
 
 // Kinds 0..7; any other kind writes nothing. Kinds 6 and 7 draw from the process-wide generator.
 void DrawFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nKind);
+
+// Fading bands of width nBand on all four sides; variant 0 plain, 6 scattered white dots,
+// 7 random strength (one draw per pixel that the bands reach, in memory order).
+// A band of 0 copies the picture.
+void PaintBandFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nVariant);
+
+// White saw teeth at the bottom and top, white triangle-wave margins at the sides; kind 3
+// halves the band. A tooth base of 0 (pictures too low for teeth) copies the picture.
+void PaintJaggedFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nKind);
+
+// White outside two circles of radius min(W, H) / 2, fading inward over nFade columns.
+// A fade of 0 copies the picture.
+void PaintRoundFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nFade);
+
+// The plain per-pixel loops that the painters above must equal byte for byte; kept for
+// the comparison tests and the benchmarks.
+namespace reference {
+void PaintBandFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nVariant);
+void PaintJaggedFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nKind);
+void PaintRoundFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nFade);
+}  // namespace reference
 
 }  // namespace fx

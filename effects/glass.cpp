@@ -1,5 +1,9 @@
 #include "effects/glass.h"
 
+#include "effects/decor_rows.h"
+#include "engine/dib_layout.h"
+#include "engine/random.h"
+
 namespace fx {
 
 int GlassTileCount(int nKind)
@@ -12,8 +16,48 @@ int GlassTileCount(int nKind)
     }
 }
 
-void PaintGlassTiles(const uint8_t*, uint8_t*, int, int, int, int, const int*)
+int GlassTileSide(int nWidth, int nCount)
 {
+    const int nTile = nWidth / nCount;
+    return nTile < 1 ? 1 : nTile;
+}
+
+long long GlassAmplitude(int nDepth)
+{
+    return static_cast<long long>(nDepth) * 256 / 100;
+}
+
+void PaintGlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nCount,
+                     int nDepth, const int* pRandom)
+{
+    if (nWidth <= 0 || nHeight <= 0 || nCount < 1)
+        return;
+    const int nTile = GlassTileSide(nWidth, nCount);
+    const long long nAmp = GlassAmplitude(nDepth);
+    const size_t nStride = DibStride(nWidth);
+    int nTileRow = 0, nRowInTile = 0;
+    for (int i = 0; i < nHeight; ++i) {
+        const uint8_t* pSrcRow = DibRow(pSrc, nStride, i);
+        uint8_t* pDstRow = DibRow(pDst, nStride, i);
+        const long long nBaseIndex = (static_cast<long long>(nWidth) * nTileRow) / nTile;
+        long long nIndex = nBaseIndex % kRandomTableSize;
+        for (int x = 0; x < nWidth; x += nTile) {
+            const int nEnd = nWidth - x > nTile ? x + nTile : nWidth;
+            long long nAdd = (nAmp * pRandom[nIndex]) / kRandomMax;
+            // Beyond ±255 every value lands on its limit anyway.
+            nAdd = nAdd > 255 ? 255 : nAdd < -255 ? -255 : nAdd;
+            if (nAdd >= 0)
+                decor::LightenPixels(pSrcRow, pDstRow, x, nEnd, static_cast<int>(nAdd));
+            else
+                decor::DarkenPixels(pSrcRow, pDstRow, x, nEnd, static_cast<int>(-nAdd));
+            if (++nIndex == kRandomTableSize)
+                nIndex = 0;
+        }
+        if (++nRowInTile == nTile) {
+            nRowInTile = 0;
+            ++nTileRow;
+        }
+    }
 }
 
 }  // namespace fx

@@ -1,0 +1,107 @@
+// Frames and glass tiles on a 24 MP photo-like picture, one thread: each fast painter,
+// its plain per-pixel loop, and a memcpy read+write pass over the same bytes for the ratio.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/bench_pictures.h"
+#include "effects/frame.h"
+#include "effects/glass.h"
+#include "engine/random.h"
+
+namespace {
+
+struct Pictures {
+    std::unique_ptr<DibImage> pSource = MakePhotoLikePicture(k24Width, k24Height);
+    std::unique_ptr<DibImage> pWork = DibImage::Create(k24Width, k24Height);
+    std::vector<int> table = [] {
+        std::vector<int> entries(fx::kRandomTableSize);
+        RandomSeed(1);
+        for (int& nEntry : entries)
+            nEntry = RandomNext();
+        return entries;
+    }();
+};
+
+Pictures& Shared()
+{
+    static Pictures pictures;
+    return pictures;
+}
+
+void SetRate(benchmark::State& state)
+{
+    state.counters["MP/s"] = benchmark::Counter(k24Width * double(k24Height) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ReadWritePass(benchmark::State& state)
+{
+    Pictures& pictures = Shared();
+    for (auto _ : state) {
+        std::memcpy(pictures.pWork->Bits(), pictures.pSource->Bits(), pictures.pSource->SizeBytes());
+        benchmark::ClobberMemory();
+    }
+    SetRate(state);
+}
+BENCHMARK(BM_ReadWritePass)->Unit(benchmark::kMillisecond);
+
+template <typename Paint>
+void RunPainter(benchmark::State& state, Paint paint)
+{
+    Pictures& pictures = Shared();
+    RandomSeed(7);
+    for (auto _ : state) {
+        paint(pictures.pSource->Bits(), pictures.pWork->Bits(), k24Width, k24Height, pictures.table.data());
+        benchmark::ClobberMemory();
+    }
+    SetRate(state);
+}
+
+// Arg: frame kind 0..7 (the band painter for 0, 1, 2, 6, 7; jagged 3, 4; round 5).
+void BM_DrawFrame(benchmark::State& state)
+{
+    const int nKind = static_cast<int>(state.range(0));
+    RunPainter(state, [&](const uint8_t* s, uint8_t* d, int w, int h, const int*) { fx::DrawFrame(s, d, w, h, nKind); });
+}
+BENCHMARK(BM_DrawFrame)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+void BM_DrawFramePlain(benchmark::State& state)
+{
+    const int nKind = static_cast<int>(state.range(0));
+    RunPainter(state, [&](const uint8_t* s, uint8_t* d, int w, int h, const int*) {
+        switch (nKind) {
+        case 0: fx::reference::PaintBandFrame(s, d, w, h, h / 16, 0); break;
+        case 2: fx::reference::PaintBandFrame(s, d, w, h, h / 8, 0); break;
+        case 4: fx::reference::PaintJaggedFrame(s, d, w, h, h / 16, 4); break;
+        case 5: fx::reference::PaintRoundFrame(s, d, w, h, h / 10); break;
+        case 7: fx::reference::PaintBandFrame(s, d, w, h, h / 16, 7); break;
+        default: break;
+        }
+    });
+}
+BENCHMARK(BM_DrawFramePlain)->Arg(0)->Arg(2)->Arg(4)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
+
+// Arg: tile count 16, 12 or 8, depth 50.
+void BM_GlassTiles(benchmark::State& state)
+{
+    const int nCount = static_cast<int>(state.range(0));
+    RunPainter(state, [&](const uint8_t* s, uint8_t* d, int w, int h, const int* t) {
+        fx::PaintGlassTiles(s, d, w, h, nCount, 50, t);
+    });
+}
+BENCHMARK(BM_GlassTiles)->Arg(16)->Arg(12)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_GlassTilesPlain(benchmark::State& state)
+{
+    const int nCount = static_cast<int>(state.range(0));
+    RunPainter(state, [&](const uint8_t* s, uint8_t* d, int w, int h, const int* t) {
+        fx::reference::PaintGlassTiles(s, d, w, h, nCount, 50, t);
+    });
+}
+BENCHMARK(BM_GlassTilesPlain)->Arg(16)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

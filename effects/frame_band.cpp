@@ -1,0 +1,104 @@
+// Fading bands on all four sides, with the dotted variants. Per row the vertical amount is
+// taken once; the side bands step their amounts with a running ramp; the middle of a row
+// is one vectorisable run. Random draws keep the memory order: row 0 first, column 0 first.
+#include "effects/decor_rows.h"
+#include "effects/frame.h"
+#include "engine/dib_layout.h"
+#include "engine/random.h"
+
+namespace fx {
+
+namespace {
+
+void CopyPicture(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
+{
+    const size_t nStride = DibStride(nWidth);
+    for (int i = 0; i < nHeight; ++i)
+        decor::CopyPixels(DibRow(pSrc, nStride, i), DibRow(pDst, nStride, i), 0, nWidth);
+}
+
+// One pixel with amount nAmount (0..510) in the given variant, drawing where it must.
+template <int Variant>
+inline void PaintBandPixel(const uint8_t* pSrc, uint8_t* pDst, int nAmount)
+{
+    if (Variant == 0 || nAmount == 0) {
+        decor::LightenPixel(pSrc, pDst, nAmount);
+        return;
+    }
+    if (Variant == 7) {
+        decor::LightenPixel(pSrc, pDst, (nAmount * RandomNext() * 3) / kRandomMax);
+        return;
+    }
+    if ((RandomNext() * 100) / kRandomMax > 90)
+        decor::WhitenPixels(pDst, 0, 1);
+    else
+        decor::LightenPixel(pSrc, pDst, nAmount);
+}
+
+// Columns nFrom..nTo-1 with the vertical amount plus the left band's 255 - (x × 255) / n.
+template <int Variant>
+void PaintLeftBand(const uint8_t* pSrcRow, uint8_t* pDstRow, int nFrom, int nTo, int nVertical, int nBand)
+{
+    decor::Ramp ramp(nFrom, nBand);
+    for (int x = nFrom; x < nTo; ++x, ramp.Step())
+        PaintBandPixel<Variant>(pSrcRow + 3 * x, pDstRow + 3 * x,
+                                nVertical + 255 - static_cast<int>(ramp.Value()));
+}
+
+// Columns nFrom..nTo-1 with the vertical amount plus the right band's ((x + n - W) × 255) / n.
+template <int Variant>
+void PaintRightBand(const uint8_t* pSrcRow, uint8_t* pDstRow, int nFrom, int nTo, int nVertical,
+                    int nBand, int nWidth)
+{
+    decor::Ramp ramp(static_cast<long long>(nFrom) + nBand - nWidth, nBand);
+    for (int x = nFrom; x < nTo; ++x, ramp.Step())
+        PaintBandPixel<Variant>(pSrcRow + 3 * x, pDstRow + 3 * x,
+                                nVertical + static_cast<int>(ramp.Value()));
+}
+
+template <int Variant>
+void PaintBands(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand)
+{
+    const size_t nStride = DibStride(nWidth);
+    // The left band wins where the bands overlap; the middle may be empty.
+    const int nLeftEnd = nBand < nWidth ? nBand : nWidth;
+    const int nRightStart = nWidth - nBand > nLeftEnd ? nWidth - nBand : nLeftEnd;
+    for (int i = 0; i < nHeight; ++i) {
+        const uint8_t* pSrcRow = DibRow(pSrc, nStride, i);
+        uint8_t* pDstRow = DibRow(pDst, nStride, i);
+        long long nRowAmount = 0;
+        if (i < nBand)
+            nRowAmount = 255 - (static_cast<long long>(i) * 255) / nBand;
+        else if (i >= static_cast<long long>(nHeight) - nBand)
+            nRowAmount = ((static_cast<long long>(i) + nBand - nHeight) * 255) / nBand;
+        const int nVertical = static_cast<int>(nRowAmount);
+        PaintLeftBand<Variant>(pSrcRow, pDstRow, 0, nLeftEnd, nVertical, nBand);
+        if (nVertical == 0)
+            decor::CopyPixels(pSrcRow, pDstRow, nLeftEnd, nRightStart);
+        else if (Variant == 0)
+            decor::LightenPixels(pSrcRow, pDstRow, nLeftEnd, nRightStart, nVertical);
+        else
+            for (int x = nLeftEnd; x < nRightStart; ++x)
+                PaintBandPixel<Variant>(pSrcRow + 3 * x, pDstRow + 3 * x, nVertical);
+        PaintRightBand<Variant>(pSrcRow, pDstRow, nRightStart, nWidth, nVertical, nBand, nWidth);
+    }
+}
+
+}  // namespace
+
+void PaintBandFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nVariant)
+{
+    if (nWidth <= 0 || nHeight <= 0)
+        return;
+    if (nBand <= 0) {
+        CopyPicture(pSrc, pDst, nWidth, nHeight);  // every amount is 0 and nothing is drawn
+        return;
+    }
+    switch (nVariant) {
+    case 6: PaintBands<6>(pSrc, pDst, nWidth, nHeight, nBand); break;
+    case 7: PaintBands<7>(pSrc, pDst, nWidth, nHeight, nBand); break;
+    default: PaintBands<0>(pSrc, pDst, nWidth, nHeight, nBand); break;
+    }
+}
+
+}  // namespace fx

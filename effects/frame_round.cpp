@@ -1,0 +1,53 @@
+// A round window: white outside two circles of radius min(W, H) / 2 centred on row H / 2,
+// fading inward over a columns. One integer square root per row; the fades step a running
+// ramp; the rest of a row is one white or copied run.
+#include "effects/decor_rows.h"
+#include "effects/frame.h"
+#include "engine/dib_layout.h"
+
+namespace fx {
+
+void PaintRoundFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nFade)
+{
+    if (nWidth <= 0 || nHeight <= 0)
+        return;
+    const size_t nStride = DibStride(nWidth);
+    if (nFade < 1) {
+        // No room for a fade (pictures under 10 rows): the picture stays as it is.
+        for (int i = 0; i < nHeight; ++i)
+            decor::CopyPixels(DibRow(pSrc, nStride, i), DibRow(pDst, nStride, i), 0, nWidth);
+        return;
+    }
+    const int nRadius = nWidth < nHeight ? nWidth / 2 : nHeight / 2;
+    const int nCentre = nHeight / 2;
+    for (int i = 0; i < nHeight; ++i) {
+        const uint8_t* pSrcRow = DibRow(pSrc, nStride, i);
+        uint8_t* pDstRow = DibRow(pDst, nStride, i);
+        const long long q = static_cast<long long>(nRadius) * nRadius
+                            - static_cast<long long>(i - nCentre) * (i - nCentre);
+        const long long k = nRadius - (q >= 0 ? decor::IntegerSqrt(q) : 0);  // 0..R
+
+        // Left rule for x < k + a: white up to column k, then 255 - ((x - k) × 255) / a.
+        const int nLeftEnd = static_cast<int>(k + nFade < nWidth ? k + nFade : nWidth);
+        const int nWhiteEnd = static_cast<int>(k + 1 < nLeftEnd ? k + 1 : nLeftEnd);
+        decor::WhitenPixels(pDstRow, 0, nWhiteEnd);
+        decor::Ramp leftRamp(nWhiteEnd - k, nFade);
+        for (int x = nWhiteEnd; x < nLeftEnd; ++x, leftRamp.Step())
+            decor::LightenPixel(pSrcRow + 3 * x, pDstRow + 3 * x, 255 - static_cast<int>(leftRamp.Value()));
+
+        // Right rule from W - k - a on: (m × 255) / a for m = x - (W - k - a), white from m = a.
+        const long long nRightRule = nWidth - k - nFade;
+        const int nRightStart = static_cast<int>(nRightRule > nLeftEnd ? nRightRule : nLeftEnd);
+        decor::CopyPixels(pSrcRow, pDstRow, nLeftEnd, nRightStart);
+        const long long nRightWhite = nRightRule + nFade;
+        const int nFadeEnd = static_cast<int>(nRightWhite < nRightStart ? nRightStart
+                                              : nRightWhite > nWidth  ? nWidth
+                                                                      : nRightWhite);
+        decor::Ramp rightRamp(nRightStart - nRightRule, nFade);
+        for (int x = nRightStart; x < nFadeEnd; ++x, rightRamp.Step())
+            decor::LightenPixel(pSrcRow + 3 * x, pDstRow + 3 * x, static_cast<int>(rightRamp.Value()));
+        decor::WhitenPixels(pDstRow, nFadeEnd, nWidth);
+    }
+}
+
+}  // namespace fx
