@@ -1,9 +1,60 @@
 #include "effects/auto_levels.h"
 
+#include "effects/simd_kernels.h"
+#include "engine/dib_layout.h"
+
 namespace fx {
 
-void AutoLevels(const uint8_t*, uint8_t*, int, int)
+void AutoLevelsScalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
 {
+    if (nHeight <= 2)
+        return;  // no interior to measure or write
+    const size_t nStride = DibStride(nWidth);
+    uint8_t nMax[3] = {0, 0, 0};
+    uint8_t nMin[3] = {255, 255, 255};
+    for (int i = 1; i < nHeight - 1; ++i) {
+        const uint8_t* pIn = DibRow(pSrc, nStride, i);
+        for (int x = 1; x < nWidth - 1; ++x) {
+            for (int ch = 0; ch < 3; ++ch) {
+                const uint8_t c = pIn[3 * size_t(x) + ch];
+                if (c > nMax[ch])
+                    nMax[ch] = c;
+                if (c < nMin[ch])
+                    nMin[ch] = c;
+            }
+        }
+    }
+    for (int ch = 0; ch < 3; ++ch) {
+        if (nMax[ch] == 0 || nMax[ch] <= nMin[ch])
+            nMax[ch] = 255;
+        if (nMin[ch] == 255 || nMin[ch] >= nMax[ch])
+            nMin[ch] = 0;
+    }
+    for (int i = 1; i < nHeight - 1; ++i) {
+        const uint8_t* pIn = DibRow(pSrc, nStride, i);
+        uint8_t* pOut = DibRow(pDst, nStride, i);
+        for (int x = 1; x < nWidth - 1; ++x) {
+            for (int ch = 0; ch < 3; ++ch) {
+                const int c = pIn[3 * size_t(x) + ch];
+                pOut[3 * size_t(x) + ch] =
+                    static_cast<uint8_t>((c - nMin[ch]) * 255 / (nMax[ch] - nMin[ch]));
+            }
+        }
+    }
+}
+
+void AutoLevelsVector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
+{
+    switch (isa) {
+    case SimdIsa::kAvx512: avx512::AutoLevelsRows(pSrc, pDst, nWidth, nHeight); break;
+    case SimdIsa::kAvx2: avx2::AutoLevelsRows(pSrc, pDst, nWidth, nHeight); break;
+    case SimdIsa::kBaseline: baseline::AutoLevelsRows(pSrc, pDst, nWidth, nHeight); break;
+    }
+}
+
+void AutoLevels(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
+{
+    AutoLevelsVector(BestSimdIsa(), pSrc, pDst, nWidth, nHeight);
 }
 
 }  // namespace fx

@@ -1,5 +1,8 @@
 #include "effects/convolve.h"
 
+#include "effects/simd_kernels.h"
+#include "engine/dib_layout.h"
+
 namespace fx {
 
 void SharpKernelForDepth(int nDepth, double* pKernel)
@@ -10,8 +13,44 @@ void SharpKernelForDepth(int nDepth, double* pKernel)
     pKernel[4] = centre;
 }
 
-void Convolve3x3(const uint8_t*, uint8_t*, int, int, const double*)
+void Convolve3x3Scalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                       const double* pKernel)
 {
+    if (nHeight <= 2 || nWidth <= 2)
+        return;  // no interior to write
+    const size_t nStride = DibStride(nWidth);
+    for (int m = 1; m < nHeight - 1; ++m) {
+        const uint8_t* pRows[3] = {DibRow(pSrc, nStride, m - 1), DibRow(pSrc, nStride, m),
+                                   DibRow(pSrc, nStride, m + 1)};
+        uint8_t* pOut = DibRow(pDst, nStride, m);
+        for (int x = 1; x < nWidth - 1; ++x) {
+            for (int ch = 0; ch < 3; ++ch) {
+                double acc = 0.0;
+                for (int c = 0; c < 3; ++c)
+                    for (int r = 0; r < 3; ++r)
+                        acc = acc + pRows[r][3 * size_t(x - 1 + c) + ch] * pKernel[3 * r + c];
+                // Bounds before truncating: the same byte, and no double beyond the int
+                // range is ever converted.
+                const int v = acc >= 256.0 ? 255 : acc <= -1.0 ? 0 : static_cast<int>(acc);
+                pOut[3 * size_t(x) + ch] = static_cast<uint8_t>(v);
+            }
+        }
+    }
+}
+
+void Convolve3x3Vector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                       const double* pKernel)
+{
+    switch (isa) {
+    case SimdIsa::kAvx512: avx512::Convolve3x3Rows(pSrc, pDst, nWidth, nHeight, pKernel); break;
+    case SimdIsa::kAvx2: avx2::Convolve3x3Rows(pSrc, pDst, nWidth, nHeight, pKernel); break;
+    case SimdIsa::kBaseline: baseline::Convolve3x3Rows(pSrc, pDst, nWidth, nHeight, pKernel); break;
+    }
+}
+
+void Convolve3x3(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, const double* pKernel)
+{
+    Convolve3x3Vector(BestSimdIsa(), pSrc, pDst, nWidth, nHeight, pKernel);
 }
 
 }  // namespace fx

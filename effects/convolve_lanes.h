@@ -1,0 +1,75 @@
+// Vector path of the 3 × 3 convolution; included by simd_<set>.cpp inside namespace
+// fx::<set>. Each channel of each pixel only ever meets the same channel three bytes to the
+// left and right, so a row is one flat run of bytes and each lane is one channel of one
+// pixel, its nine products added in the reference order.
+//
+// Leaving out a ±0.0 entry and the initial 0.0: products v × (±0.0) are ±0.0 since v is
+// finite, and adding ±0.0 to a finite acc gives acc back, apart from the sign when acc is
+// itself zero. Two sums that differ only in the sign of a zero stay equal or differ only
+// so after the same further addends (0 + y = y for y != 0), and truncation turns either
+// zero into 0. So the byte written is the same.
+
+inline uint8_t TruncateToByte(double acc)
+{
+    // Bounds before truncating: trunc(acc) > 255 exactly when acc >= 256, < 0 when acc <= -1.
+    acc = acc > 255.0 ? 255.0 : acc;
+    acc = acc < 0.0 ? 0.0 : acc;
+    return static_cast<uint8_t>(static_cast<int>(acc));
+}
+
+inline double Tap(const uint8_t* p, size_t j, double k)
+{
+    return static_cast<double>(p[j]) * k;
+}
+
+// Bytes nBegin..nEnd-1 of one memory row; pBelow, pAt and pAbove are the three source rows.
+template <bool kCorners>
+void ConvolveRow(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
+                 const uint8_t* __restrict pAbove, uint8_t* __restrict pOut, size_t nBegin,
+                 size_t nEnd, const double* k)
+{
+    const double k0 = k[0], k1 = k[1], k2 = k[2], k3 = k[3], k4 = k[4], k5 = k[5], k6 = k[6],
+                 k7 = k[7], k8 = k[8];
+    for (size_t j = nBegin; j < nEnd; ++j) {
+        double acc;
+        if constexpr (kCorners) {
+            acc = Tap(pBelow, j - 3, k0);
+            acc = acc + Tap(pAt, j - 3, k3);
+            acc = acc + Tap(pAbove, j - 3, k6);
+        } else {
+            acc = Tap(pAt, j - 3, k3);
+        }
+        acc = acc + Tap(pBelow, j, k1);
+        acc = acc + Tap(pAt, j, k4);
+        acc = acc + Tap(pAbove, j, k7);
+        if constexpr (kCorners) {
+            acc = acc + Tap(pBelow, j + 3, k2);
+            acc = acc + Tap(pAt, j + 3, k5);
+            acc = acc + Tap(pAbove, j + 3, k8);
+        } else {
+            acc = acc + Tap(pAt, j + 3, k5);
+        }
+        pOut[j] = TruncateToByte(acc);
+    }
+}
+
+void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                     const double* pKernel)
+{
+    if (nHeight <= 2 || nWidth <= 2)
+        return;  // no interior to write
+    const size_t nStride = DibStride(nWidth);
+    const size_t nEnd = 3 * (static_cast<size_t>(nWidth) - 1);  // past the last interior byte
+    const bool bCorners = !(pKernel[0] == 0.0 && pKernel[2] == 0.0 && pKernel[6] == 0.0 &&
+                            pKernel[8] == 0.0);
+    for (int m = 1; m < nHeight - 1; ++m) {
+        const uint8_t* pBelow = DibRow(pSrc, nStride, m - 1);
+        const uint8_t* pAt = DibRow(pSrc, nStride, m);
+        const uint8_t* pAbove = DibRow(pSrc, nStride, m + 1);
+        uint8_t* pOut = DibRow(pDst, nStride, m);
+        if (bCorners)
+            ConvolveRow<true>(pBelow, pAt, pAbove, pOut, 3, nEnd, pKernel);
+        else
+            ConvolveRow<false>(pBelow, pAt, pAbove, pOut, 3, nEnd, pKernel);
+    }
+}
