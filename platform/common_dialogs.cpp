@@ -1,0 +1,98 @@
+#include "platform/common_dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QDir>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "platform/win_types.h"
+
+namespace {
+
+MessageBoxAnswerer& MessageBoxHook()
+{
+    static MessageBoxAnswerer hook;
+    return hook;
+}
+
+FileDialogAnswerer& FileDialogHook()
+{
+    static FileDialogAnswerer hook;
+    return hook;
+}
+
+int RunMessageBox(const MessageBoxRequest& request)
+{
+    QMessageBox box(request.pParent);
+    box.setWindowTitle(QString::fromStdString(request.strCaption));
+    box.setText(QString::fromStdString(request.strText));
+    switch (request.nType & MB_ICONMASK) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    if ((request.nType & MB_BUTTONMASK) == MB_YESNO) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return IDOK;
+}
+
+std::optional<std::string> RunFileDialog(const FileDialogRequest& request)
+{
+    // Qt's own dialog, so that it looks and behaves the same on every desktop.
+    QFileDialog dialog(request.pParent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(request.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode((request.nFlags & OFN_FILEMUSTEXIST) && request.bOpen ? QFileDialog::ExistingFile
+                                                                             : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.nFlags & OFN_OVERWRITEPROMPT));
+    dialog.setDefaultSuffix(QString::fromStdString(request.strDefExt));
+    QStringList filters;
+    for (const FileDialogFilter& filter : request.filters)
+        filters << QString::fromStdString(filter.strLabel);
+    dialog.setNameFilters(filters);
+    const QFileInfo initial(QString::fromStdString(request.strFileName));
+    dialog.setDirectory(initial.isAbsolute() ? initial.absolutePath() : QDir::currentPath());
+    // A pattern as the initial name is shown as the filter already is; a name is proposed.
+    if (!request.strFileName.empty() && !initial.fileName().contains(QLatin1Char('*')))
+        dialog.selectFile(initial.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
+}  // namespace
+
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
+{
+    MessageBoxHook() = std::move(answerer);
+}
+
+void SetFileDialogAnswerer(FileDialogAnswerer answerer)
+{
+    FileDialogHook() = std::move(answerer);
+}
+
+int ShowMessageBox(QWidget* pParent, const std::string& strText, const std::string& strCaption,
+                   unsigned nType)
+{
+    const MessageBoxRequest request{pParent, strText, strCaption, nType};
+    if (MessageBoxHook())
+        return MessageBoxHook()(request);
+    return RunMessageBox(request);
+}
+
+std::optional<std::string> ShowFileDialog(const FileDialogRequest& request)
+{
+    if (FileDialogHook())
+        return FileDialogHook()(request);
+    return RunFileDialog(request);
+}

@@ -1,0 +1,44 @@
+// Message boxes and file choosers: the one seam where a person would have to answer.
+// Tests install their own answerers; the program gets Qt's dialogs.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+struct MessageBoxRequest {
+    QWidget* pParent;
+    std::string strText;
+    std::string strCaption;
+    unsigned nType;  // MB_ buttons | MB_ icon
+};
+
+struct FileDialogFilter {
+    std::string strLabel;    // "JPG(*.jpg)"
+    std::string strPattern;  // "*.jpg"
+};
+
+struct FileDialogRequest {
+    QWidget* pParent;
+    bool bOpen;
+    std::string strDefExt;
+    std::string strFileName;  // initial name: a pattern, a bare name or a full path
+    std::vector<FileDialogFilter> filters;
+    unsigned nFlags;  // OFN_
+};
+
+using MessageBoxAnswerer = std::function<int(const MessageBoxRequest&)>;
+// The full path confirmed, or nothing when cancelled.
+using FileDialogAnswerer = std::function<std::optional<std::string>(const FileDialogRequest&)>;
+
+// An empty function restores the real dialog.
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+void SetFileDialogAnswerer(FileDialogAnswerer answerer);
+
+// Returns IDOK, IDYES or IDNO.
+int ShowMessageBox(QWidget* pParent, const std::string& strText, const std::string& strCaption,
+                   unsigned nType);
+std::optional<std::string> ShowFileDialog(const FileDialogRequest& request);

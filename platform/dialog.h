@@ -1,0 +1,148 @@
+// The dialog base: a window built from a template, with data exchange, notifications
+// routed to member handlers, posted messages, file drops and a window menu of its own.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dialog_template.h"
+#include "platform/dialog_units.h"
+#include "platform/win_types.h"
+
+class CDataExchange;
+class QButtonGroup;
+class QPainter;
+
+// The window menu: what a window manager's system menu would hold.
+class CMenu {
+public:
+    struct Item {
+        unsigned nFlags;
+        unsigned nId;
+        std::string strText;
+    };
+    void AppendMenu(unsigned nFlags, unsigned nId = 0, const std::string& strText = {});
+    const std::vector<Item>& Items() const { return m_items; }
+
+private:
+    std::vector<Item> m_items;
+};
+
+// The files of one drop, full local paths in the order given.
+class CDropFiles {
+public:
+    explicit CDropFiles(std::vector<std::string> files) : m_files(std::move(files)) {}
+    size_t GetCount() const { return m_files.size(); }
+    const std::string& GetFile(size_t nIndex) const { return m_files[nIndex]; }
+
+private:
+    std::vector<std::string> m_files;
+};
+
+class CDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CDialog(const DialogTemplate& dialogTemplate, QWidget* pParent = nullptr);
+    ~CDialog() override;
+
+    // Builds the window, initialises it and runs it; returns the EndDialog result.
+    virtual int DoModal();
+    // Builds and initialises the window without running it (the caller shows it).
+    bool Create();
+    // Runs OnDestroy while the controls exist, then removes them.
+    void DestroyWindow();
+    void EndDialog(int nResult);
+
+    // Saving direction reads and validates the controls into the members; FALSE when a
+    // check failed (its message has been shown). Notifications are held back meanwhile.
+    bool UpdateData(bool bSaveAndValidate = true);
+
+    QWidget* GetDlgItem(int nId) const;
+    template <class T>
+    T* GetDlgItemAs(int nId) const { return qobject_cast<T*>(GetDlgItem(nId)); }
+    void ShowDlgItem(int nId, bool bShow);
+    // Checks a radio button as a program would: no notification.
+    void CheckDlgButton(int nId, int nCheck);
+
+    // Queues a message; each one reaches its handler once, in order.
+    void PostMessage(unsigned nMsg, WPARAM wParam = 0, LPARAM lParam = 0);
+    // A button command as the button itself would give it (IDOK, IDCANCEL fall back to
+    // OnOK, OnCancel when the dialog maps no handler).
+    void SendCommand(int nId);
+
+    CMenu* GetSystemMenu() { return &m_systemMenu; }
+    // Opens the window menu at a screen point; the chosen item goes to OnSysCommand.
+    void TrackSystemMenu(const QPoint& globalPos);
+
+    const DialogBaseUnits& BaseUnits() const { return m_units; }
+    QRect MapDialogRect(int x, int y, int cx, int cy) const;
+    int ModalResult() const { return m_nModalResult; }
+
+protected:
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(CDataExchange*) {}
+    virtual void OnOK();
+    virtual void OnCancel();
+    virtual void OnSysCommand(unsigned nId, LPARAM lParam);
+    virtual void OnDestroy() {}
+    virtual void OnPaint() {}
+    virtual void OnDropFiles(const CDropFiles&) {}
+
+    // The painter of the paint in progress; only valid inside OnPaint.
+    QPainter* PaintDC() const { return m_pPaintDC; }
+
+    // The message map: handlers by notification and control, and by private message.
+    template <class T>
+    void MapNotify(Notify code, int nId, void (T::*pfnHandler)())
+    {
+        m_notifyMap[{code, nId}] = [this, pfnHandler] { (static_cast<T*>(this)->*pfnHandler)(); };
+    }
+    template <class T>
+    void MapMessage(unsigned nMsg, LRESULT (T::*pfnHandler)(WPARAM, LPARAM))
+    {
+        m_messageMap[nMsg] = [this, pfnHandler](WPARAM w, LPARAM l) {
+            return (static_cast<T*>(this)->*pfnHandler)(w, l);
+        };
+    }
+
+    bool event(QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dragMoveEvent(QDragMoveEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+private:
+    void CreateControls();
+    QWidget* CreateControl(const DialogItemTemplate& item, QButtonGroup*& pGroup);
+    void OnControlNotify(Notify code, int nId);
+    bool IsFreeArea(const QPoint& pos) const;
+    // Runs a handler; nothing thrown may reach Qt's event loop.
+    void Guard(const std::function<void()>& fn);
+
+    const DialogTemplate& m_template;
+    DialogBaseUnits m_units{};
+    std::map<int, QWidget*> m_controls;
+    std::vector<int> m_pushButtons;
+    std::map<std::pair<Notify, int>, std::function<void()>> m_notifyMap;
+    std::map<unsigned, std::function<LRESULT(WPARAM, LPARAM)>> m_messageMap;
+    CMenu m_systemMenu;
+    int m_nNotifyLock = 0;
+    int m_nModalResult = 0;
+    bool m_bCreated = false;
+    bool m_bRunning = false;
+    QPainter* m_pPaintDC = nullptr;
+
+    friend class CDataExchange;
+};

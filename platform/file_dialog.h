@@ -1,0 +1,27 @@
+// The open and save chooser, set up like the common file dialog.
+#pragma once
+
+#include <string>
+
+#include "platform/common_dialogs.h"
+
+class QWidget;
+
+class CFileDialog {
+public:
+    // pszFilter: "label|pattern|label|pattern||".
+    CFileDialog(bool bOpenFileDialog, const char* pszDefExt, const char* pszFileName, unsigned nFlags,
+                const char* pszFilter, QWidget* pParentWnd);
+
+    // IDOK or IDCANCEL. On IDOK the working folder becomes the folder of the chosen file.
+    int DoModal();
+    std::string GetPathName() const { return m_strPathName; }
+    // The chosen name without its folder.
+    std::string GetFileName() const;
+
+    const FileDialogRequest& Request() const { return m_request; }
+
+private:
+    FileDialogRequest m_request;
+    std::string m_strPathName;
+};

@@ -1,0 +1,20 @@
+// A trackbar that reports the end of a mouse capture, as its notification does.
+#pragma once
+
+#include <QSlider>
+
+class CSliderCtrl : public QSlider {
+    Q_OBJECT
+public:
+    explicit CSliderCtrl(QWidget* pParent = nullptr);
+    // Sets the range without sending value notifications.
+    void SetRange(int nMin, int nMax);
+
+signals:
+    // After a thumb drag and after a click in the channel alike; keys and the wheel
+    // capture nothing and send nothing.
+    void releasedCapture();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+};

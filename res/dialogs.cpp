@@ -1,0 +1,84 @@
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/dialog_template.h"
+#include "platform/win_types.h"
+#include "res/resource.h"
+#include "res/resources.h"
+
+namespace {
+
+constexpr uint32_t kRadio = BS_PUSHLIKE;  // automatic, push-like, no tab stop
+constexpr uint32_t kTrackbar = TBS_BOTH | TBS_NOTICKS | WS_TABSTOP;
+constexpr uint32_t kLabel = SS_CENTER | SS_CENTERIMAGE | WS_EX_CLIENTEDGE;
+constexpr uint32_t kEdit = WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
+
+const char* const kReduceItems[] = {"1/1", "1/2", "1/4", "1/8", nullptr};
+const char* const kQualityItems[] = {"10", "20", "30", "40", "50", "60", "70", "80", "90", "100", nullptr};
+
+const DialogItemTemplate kMainItems[] = {
+    {IDC_OPEN, ControlKind::PushButton, "開く", 246, 290, 49, 15, WS_TABSTOP},
+    {IDOK, ControlKind::PushButton, "保存", 246, 305, 49, 15, WS_TABSTOP},
+    {IDCANCEL, ControlKind::PushButton, "終了", 246, 321, 49, 15, WS_TABSTOP},
+    {IDC_SHARP, ControlKind::RadioButton, "シャープ", 2, 264, 29, 17, kRadio | WS_GROUP},
+    {IDC_PENCIL, ControlKind::RadioButton, "鉛筆画", 32, 264, 29, 17, kRadio},
+    {IDC_SOFT, ControlKind::RadioButton, "ソフト", 62, 264, 29, 17, kRadio},
+    {IDC_SATURATION, ControlKind::RadioButton, "彩度", 93, 264, 29, 17, kRadio},
+    {IDC_AUTO, ControlKind::RadioButton, "自動補正", 123, 264, 29, 17, kRadio},
+    {IDC_FRAME, ControlKind::RadioButton, "額縁", 153, 264, 29, 17, kRadio},
+    {IDC_GLASS, ControlKind::RadioButton, "グラス", 184, 264, 29, 17, kRadio},
+    {IDC_SLIDER2, ControlKind::Trackbar, "", 41, 304, 170, 17, kTrackbar},
+    {IDC_PICTURE, ControlKind::StaticFrame, "", 0, 0, 295, 258, 0},
+    {IDC_SLIDER1, ControlKind::Trackbar, "", 41, 286, 170, 17, kTrackbar},
+    {IDC_SLIDER3, ControlKind::Trackbar, "", 41, 322, 170, 17, kTrackbar},
+    {IDC_LABEL1, ControlKind::StaticText, "深度", 6, 288, 35, 14, kLabel},
+    {IDC_LABEL2, ControlKind::StaticText, "深度", 6, 306, 35, 14, kLabel},
+    {IDC_LABEL3, ControlKind::StaticText, "深度", 6, 324, 35, 14, kLabel},
+    {IDC_EDIT1, ControlKind::Edit, "", 212, 287, 24, 14, kEdit},
+    {IDC_EDIT2, ControlKind::Edit, "", 212, 306, 24, 14, kEdit},
+    {IDC_EDIT3, ControlKind::Edit, "", 212, 325, 24, 14, kEdit},
+    {IDC_HINT, ControlKind::StaticText,
+     "ここにファイルをドラック＆ドロップするか、開くボタンでファイルを開いてください。", 79, 113, 123, 20, 0},
+    {IDC_KINDLIST, ControlKind::ListBox, "", 128, 284, 93, 46,
+     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+    {IDC_REDUCE, ControlKind::ComboBox, "", 233, 265, 26, 44, CBS_DROPDOWNLIST | WS_TABSTOP, kReduceItems},
+    {IDC_QUALITY, ControlKind::ComboBox, "", 259, 265, 26, 44, WS_TABSTOP, kQualityItems},
+    {-1, ControlKind::StaticText, "%", 286, 267, 8, 8, 0},
+    {-1, ControlKind::StaticText, "縮小", 219, 268, 14, 8, 0},
+};
+
+const DialogTemplate kMain = {
+    IDD_MAIN, "るめっと V1.06", "ＭＳ Ｐゴシック", 9, 295, 339, true,
+    kMainItems, static_cast<int>(std::size(kMainItems)),
+};
+
+const DialogItemTemplate kAboutItems[] = {
+    {-1, ControlKind::StaticIcon, "128", 11, 17, 20, 20, 0},
+    {-1, ControlKind::StaticText, "るめっと Version 1.0.0.1", 40, 10, 119, 8, 0},
+    {-1, ControlKind::StaticText, "Linux 版 Lumetto project", 40, 25, 119, 8, 0},
+    {IDOK, ControlKind::PushButton, "OK", 178, 7, 50, 16, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+};
+
+const DialogTemplate kAbout = {
+    IDD_ABOUTBOX, "バージョン情報 るめっと", "MS UI Gothic", 9, 235, 55, false,
+    kAboutItems, static_cast<int>(std::size(kAboutItems)),
+};
+
+}  // namespace
+
+const DialogTemplate& LoadDialogTemplate(int nId)
+{
+    switch (nId) {
+    case IDD_MAIN: return kMain;
+    case IDD_ABOUTBOX: return kAbout;
+    default: throw std::out_of_range("no such dialog template");
+    }
+}
+
+const char* LoadResString(int nId)
+{
+    switch (nId) {
+    case IDS_ABOUTBOX: return "バージョン情報 Lumetto(&A)...";
+    default: return "";
+    }
+}

@@ -1,0 +1,70 @@
+#include "settings/settings_store.h"
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "settings/app_settings.h"
+#include "settings/profile_store.h"
+
+namespace {
+
+using IntField = int32_t AppSettingsRecord::*;
+using TextField = std::string AppSettingsRecord::*;
+
+struct SettingEntry {
+    const char* pszName;
+    std::variant<IntField, TextField> field;
+    std::variant<int32_t, const char*> defaultValue;
+};
+
+// Stored order; both directions walk this one table.
+const SettingEntry kSettings[] = {
+    {"BasePath", &AppSettingsRecord::BasePath, "D:\\Snapwell"},
+    {"CameraPath", &AppSettingsRecord::CameraPath, ""},
+    {"Rate", &AppSettingsRecord::Rate, "0.4"},
+    {"DspTime", &AppSettingsRecord::DspTime, 3},
+    {"CompressPath", &AppSettingsRecord::CompressPath, "D:\\Snapwell\\縮小画像フォルダ"},
+    {"CompressDenom", &AppSettingsRecord::CompressDenom, 2},
+    {"CompressRate", &AppSettingsRecord::CompressRate, 60},
+    {"SameFolder", &AppSettingsRecord::SameFolder, 0},
+    {"ExifCheck", &AppSettingsRecord::ExifCheck, 0},
+    {"Hue", &AppSettingsRecord::Hue, 0},
+    {"Saturation", &AppSettingsRecord::Saturation, 40},
+    {"Value", &AppSettingsRecord::Value, 10},
+    {"Color", &AppSettingsRecord::Color, 1},
+    {"PicWindow", &AppSettingsRecord::PicWindow, 0},
+    {"Delete", &AppSettingsRecord::Delete, 1},
+    {"Edge", &AppSettingsRecord::Edge, 50},
+    {"Depth", &AppSettingsRecord::Depth, 50},
+    {"Sharp", &AppSettingsRecord::Sharp, 50},
+    {"ModMode", &AppSettingsRecord::ModMode, 1},
+    {"FrameMode", &AppSettingsRecord::FrameMode, 1},
+    {"MosaicMode", &AppSettingsRecord::MosaicMode, 1},
+    {"MosaicRate", &AppSettingsRecord::MosaicRate, 50},
+};
+
+}  // namespace
+
+void CSettingsStore::LoadSettings()
+{
+    for (const SettingEntry& entry : kSettings) {
+        if (const IntField* pInt = std::get_if<IntField>(&entry.field))
+            AppSettings.*(*pInt) =
+                m_store.GetProfileInt(kSettingsSection, entry.pszName, std::get<int32_t>(entry.defaultValue));
+        else
+            AppSettings.*std::get<TextField>(entry.field) = m_store.GetProfileString(
+                kSettingsSection, entry.pszName, std::get<const char*>(entry.defaultValue));
+    }
+}
+
+void CSettingsStore::SaveSettings()
+{
+    for (const SettingEntry& entry : kSettings) {
+        if (const IntField* pInt = std::get_if<IntField>(&entry.field))
+            m_store.WriteProfileInt(kSettingsSection, entry.pszName, AppSettings.*(*pInt));
+        else
+            m_store.WriteProfileString(kSettingsSection, entry.pszName,
+                                       AppSettings.*std::get<TextField>(entry.field));
+    }
+}

@@ -1,0 +1,22 @@
+// Loading and saving the 22 persisted values of AppSettings through a profile store.
+#pragma once
+
+class CProfileStore;
+
+// The small object through which the window loads and saves; it keeps no state of its own
+// beyond the store it speaks to.
+class CSettingsStore {
+public:
+    explicit CSettingsStore(CProfileStore& store) : m_store(store) {}
+
+    // Reads every value in table order; a missing or unreadable value gives its default.
+    void LoadSettings();
+    // Writes every value in the same order, the carried-through ones unchanged.
+    void SaveSettings();
+
+private:
+    CProfileStore& m_store;
+};
+
+// The section that holds the values (named after the sibling tool that shares it).
+inline constexpr const char* kSettingsSection = "SnapwellerSettings";

@@ -1,0 +1,132 @@
+// Opening, dropping, re-decoding and saving pictures, leaving, and saving the settings.
+#include <climits>
+#include <string>
+
+#include "platform/common_dialogs.h"
+#include "platform/data_exchange.h"
+#include "platform/file_dialog.h"
+#include "res/resource.h"
+#include "settings/app_settings.h"
+#include "settings/settings_store.h"
+#include "ui/app_profile_store.h"
+#include "ui/retouch_dlg.h"
+
+namespace {
+
+const char* const kFilter = "JPG(*.jpg)|*.jpg|全て(*.*)|*.*||";
+const char* const kCaption = "通知";
+
+// Leading blanks, a sign and digits; 0 when the text starts with anything else.
+int LeadingInt(const std::string& strText)
+{
+    size_t i = 0;
+    while (i < strText.size() && (strText[i] == ' ' || (strText[i] >= '\t' && strText[i] <= '\r')))
+        ++i;
+    bool bNegative = false;
+    if (i < strText.size() && (strText[i] == '+' || strText[i] == '-'))
+        bNegative = strText[i++] == '-';
+    long long nValue = 0;
+    for (; i < strText.size() && strText[i] >= '0' && strText[i] <= '9'; ++i)
+        if (nValue <= static_cast<long long>(INT_MAX) + 1)  // saturate instead of overflowing
+            nValue = nValue * 10 + (strText[i] - '0');
+    nValue = bNegative ? -nValue : nValue;
+    return static_cast<int>(nValue > INT_MAX ? INT_MAX : nValue < INT_MIN ? INT_MIN : nValue);
+}
+
+void ShowDecodeError(QWidget* pParent)
+{
+    ShowMessageBox(pParent, "JPGファイルで無いか、JPGファイルの読み込みに失敗しました。", kCaption, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+void CRetouchDlg::DeriveOutName()
+{
+    // Over the whole path; UTF-8 never hides a '.' inside a character.
+    const size_t nDot = m_strPath.rfind('.');
+    if (nDot != std::string::npos)
+        m_strOutName = m_strPath.substr(0, nDot) + "m.jpg";
+}
+
+void CRetouchDlg::ReadCombosIntoSettings()
+{
+    const char chLast = m_strReduce.empty() ? '\0' : m_strReduce.back();
+    AppSettings.CompressDenom = chLast >= '0' && chLast <= '9' ? chLast - '0' : 0;
+    AppSettings.CompressRate = LeadingInt(m_strQuality);
+}
+
+void CRetouchDlg::OnOpen()
+{
+    CFileDialog dlg(true, "jpg", "*.jpg", OFN_FILEMUSTEXIST, kFilter, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_strPath = dlg.GetPathName();
+    if (m_strPath.find('.') == std::string::npos)
+        return;
+    DeriveOutName();
+    if (m_engine.LoadJpeg(m_strPath, AppSettings.CompressDenom)) {
+        ShowDlgItem(IDC_HINT, false);
+        DrawPreview(1);
+    } else {
+        ShowDecodeError(this);
+    }
+}
+
+void CRetouchDlg::OnDropFiles(const CDropFiles& drop)
+{
+    if (drop.GetCount() == 0)
+        return;
+    m_strPath = drop.GetFile(0);  // the rest of the drop is ignored
+    if (m_engine.LoadJpeg(m_strPath, AppSettings.CompressDenom)) {
+        ShowDlgItem(IDC_HINT, false);
+        DeriveOutName();
+        DrawPreview(1);
+    } else {
+        ShowDecodeError(this);
+    }
+}
+
+void CRetouchDlg::OnSelchangeReduce()
+{
+    UpdateData(true);
+    ReadCombosIntoSettings();
+    if (m_strPath.empty())
+        return;
+    if (!m_engine.LoadJpeg(m_strPath, AppSettings.CompressDenom))
+        return;
+    ShowDlgItem(IDC_HINT, false);
+    DeriveOutName();
+    DrawPreview(1);
+}
+
+void CRetouchDlg::OnSave()
+{
+    CFileDialog dlg(false, "jpg", m_strOutName.c_str(), OFN_FILEMUSTEXIST, kFilter, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    UpdateData(true);
+    ReadCombosIntoSettings();
+    m_strOutName = dlg.GetFileName();
+    // The bare name lands in the folder where the dialog was confirmed (the working folder).
+    if (m_engine.SaveJpeg(m_strOutName, AppSettings.CompressRate, m_engine.m_pWork.get()) < 0)
+        ShowMessageBox(this, "ファイルの保存に失敗しました。", kCaption, MB_OK | MB_ICONERROR);
+}
+
+void CRetouchDlg::OnExit()
+{
+    if (!m_strOutName.empty() &&
+        ShowMessageBox(this, "ファイルを保存しましたか？このまま終了してよろしいですか？", kCaption, MB_YESNO) == IDNO)
+        return;
+    OnCancel();
+}
+
+void CRetouchDlg::OnDestroy()
+{
+    CDialog::OnDestroy();
+    UpdateData(true);
+    ReadCombosIntoSettings();
+    if (m_pSettings)
+        m_pSettings->SaveSettings();
+    m_pSettings.reset();
+    m_pProfile.reset();
+}

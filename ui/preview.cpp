@@ -1,0 +1,87 @@
+// The preview: the working picture fitted into the preview area, keeping its shape.
+#include <QPainter>
+#include <QPalette>
+
+#include "engine/preview_reduce.h"
+#include "res/resource.h"
+#include "ui/retouch_dlg.h"
+
+int CRetouchDlg::DrawPreview(int reprocess)
+{
+    if (m_engine.m_nHeight == 0)
+        return 0;  // nothing decoded yet
+    QWidget* pArea = GetDlgItem(IDC_PICTURE);
+    if (!pArea)
+        return 0;
+    const int nAreaWidth = pArea->width();
+    const int nAreaHeight = pArea->height();
+
+    if (reprocess)
+        m_engine.Process();
+
+    BITMAP bm;
+    const bool bHasPicture = m_engine.m_pWork && m_engine.m_pWork->GetObject(&bm);
+    const void* pBits = bHasPicture ? bm.bmBits : nullptr;
+    // Painting alone redraws what was drawn, unless the working picture has been exchanged.
+    if (!reprocess && !m_preview.isNull() && pBits == m_pPreviewBits && m_preview.width() == nAreaWidth &&
+        m_preview.height() == nAreaHeight) {
+        if (!m_bInPaint)
+            update(pArea->geometry());
+        return 0;
+    }
+
+    const double sx = static_cast<double>(nAreaWidth) / m_engine.m_nWidth;
+    const double sy = static_cast<double>(nAreaHeight) / m_engine.m_nHeight;
+
+    // Filled before every stretch, so nothing of an earlier, larger picture remains.
+    m_preview = QImage(nAreaWidth, nAreaHeight, QImage::Format_RGB32);
+    m_preview.fill(palette().color(QPalette::Button));
+
+    if (sx > sy) {
+        const int dw = static_cast<int>(m_engine.m_nWidth * sy);
+        m_rectPicture = QRect((nAreaWidth - dw) / 2, 0, dw, nAreaHeight);
+    } else {
+        const int dh = static_cast<int>(m_engine.m_nHeight * sx);
+        m_rectPicture = QRect(0, (nAreaHeight - dh) / 2, nAreaWidth, dh);
+    }
+
+    if (bHasPicture && m_rectPicture.width() > 0 && m_rectPicture.height() > 0 && m_rectPicture.x() >= 0 &&
+        m_rectPicture.y() >= 0) {
+        const size_t nStride = static_cast<size_t>(m_preview.bytesPerLine());
+        uint8_t* pOut = m_preview.bits() + static_cast<size_t>(m_rectPicture.y()) * nStride +
+                        static_cast<size_t>(m_rectPicture.x()) * 4;
+        ReducePreview(bm.bmBits, bm.bmWidth, bm.bmHeight, pOut, m_rectPicture.width(), m_rectPicture.height(),
+                      nStride);
+    }
+    m_pPreviewBits = pBits;
+    if (!m_bInPaint)
+        update(pArea->geometry());
+    return 0;
+}
+
+LRESULT CRetouchDlg::OnReprocess(WPARAM, LPARAM)
+{
+    DrawPreview(1);
+    return 1;
+}
+
+void CRetouchDlg::OnPaint()
+{
+    QPainter* pDC = PaintDC();
+    if (isMinimized()) {
+        const QSize iconSize(32, 32);
+        const QRect client = rect();
+        const int x = (client.width() - iconSize.width() + 1) / 2;
+        const int y = (client.height() - iconSize.height() + 1) / 2;
+        m_hIcon.paint(pDC, QRect(QPoint(x, y), iconSize));
+        return;
+    }
+    m_bInPaint = true;
+    DrawPreview(0);
+    m_bInPaint = false;
+    // The area's own frame is drawn over this by the control afterwards, as the etched
+    // static draws over the preview on Windows.
+    if (!m_preview.isNull() && m_engine.m_nHeight != 0)
+        if (QWidget* pArea = GetDlgItem(IDC_PICTURE))
+            pDC->drawImage(pArea->geometry().topLeft(), m_preview);
+}

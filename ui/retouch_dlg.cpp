@@ -1,0 +1,115 @@
+#include "ui/retouch_dlg.h"
+
+#include <string>
+
+#include "platform/data_exchange.h"
+#include "platform/icons.h"
+#include "res/resource.h"
+#include "res/resources.h"
+#include "settings/app_settings.h"
+#include "settings/settings_store.h"
+#include "ui/about_dlg.h"
+#include "ui/app_profile_store.h"
+
+CRetouchDlg::CRetouchDlg(QWidget* pParent)
+    : CDialog(LoadDialogTemplate(IDD_MAIN), pParent), m_hIcon(AfxLoadIcon(IDR_MAINFRAME))
+{
+    // The message map. The window menu, painting, drops and destruction arrive through
+    // the overridden OnSysCommand, OnPaint, OnDropFiles and OnDestroy.
+    MapNotify(Notify::Clicked, IDOK, &CRetouchDlg::OnSave);
+    MapNotify(Notify::ReleasedCapture, IDC_SLIDER1, &CRetouchDlg::OnReleasedSlider1);
+    MapNotify(Notify::ReleasedCapture, IDC_SLIDER2, &CRetouchDlg::OnReleasedSlider2);
+    MapNotify(Notify::ReleasedCapture, IDC_SLIDER3, &CRetouchDlg::OnReleasedSlider3);
+    MapNotify(Notify::Clicked, IDC_SHARP, &CRetouchDlg::OnSharp);
+    MapNotify(Notify::Clicked, IDC_PENCIL, &CRetouchDlg::OnPencil);
+    MapNotify(Notify::Clicked, IDC_SOFT, &CRetouchDlg::OnSoft);
+    MapNotify(Notify::Clicked, IDC_SATURATION, &CRetouchDlg::OnSaturation);
+    MapNotify(Notify::Clicked, IDC_AUTO, &CRetouchDlg::OnAuto);
+    MapNotify(Notify::Clicked, IDC_FRAME, &CRetouchDlg::OnFrame);
+    MapNotify(Notify::Clicked, IDC_GLASS, &CRetouchDlg::OnGlass);
+    MapNotify(Notify::EditChange, IDC_EDIT1, &CRetouchDlg::OnChangeEdit1);
+    MapNotify(Notify::EditChange, IDC_EDIT2, &CRetouchDlg::OnChangeEdit2);
+    MapNotify(Notify::EditChange, IDC_EDIT3, &CRetouchDlg::OnChangeEdit3);
+    MapMessage(WM_REPROCESS, &CRetouchDlg::OnReprocess);
+    MapNotify(Notify::Clicked, IDC_OPEN, &CRetouchDlg::OnOpen);
+    MapNotify(Notify::Clicked, IDCANCEL, &CRetouchDlg::OnExit);
+    MapNotify(Notify::ListSelChange, IDC_KINDLIST, &CRetouchDlg::OnSelchangeKindList);
+    MapNotify(Notify::ComboSelChange, IDC_REDUCE, &CRetouchDlg::OnSelchangeReduce);
+}
+
+CRetouchDlg::~CRetouchDlg()
+{
+    // A window that was never run modally still saves its settings once.
+    DestroyWindow();
+}
+
+void CRetouchDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Slider(pDX, IDC_SLIDER1, m_nSlider1);
+    DDX_Slider(pDX, IDC_SLIDER2, m_nSlider2);
+    DDX_Slider(pDX, IDC_SLIDER3, m_nSlider3);
+    DDX_Text(pDX, IDC_LABEL1, m_strLabel1);
+    DDX_Text(pDX, IDC_LABEL2, m_strLabel2);
+    DDX_Text(pDX, IDC_LABEL3, m_strLabel3);
+    DDX_Text(pDX, IDC_EDIT1, m_nEdit1);
+    DDV_MinMaxInt(pDX, m_nEdit1, m_nMin1, m_nMax1);
+    DDX_Text(pDX, IDC_EDIT2, m_nEdit2);
+    DDV_MinMaxInt(pDX, m_nEdit2, m_nMin2, m_nMax2);
+    DDX_Text(pDX, IDC_EDIT3, m_nEdit3);
+    DDV_MinMaxInt(pDX, m_nEdit3, m_nMin3, m_nMax3);
+    DDX_CBString(pDX, IDC_REDUCE, m_strReduce);
+    DDX_CBString(pDX, IDC_QUALITY, m_strQuality);
+}
+
+bool CRetouchDlg::OnInitDialog()
+{
+    m_pProfile = std::make_unique<CAppProfileStore>();
+    m_pSettings = std::make_unique<CSettingsStore>(*m_pProfile);
+    m_pSettings->LoadSettings();
+
+    CDialog::OnInitDialog();
+
+    if (CMenu* pSysMenu = GetSystemMenu()) {
+        const std::string strAboutMenu = LoadResString(IDS_ABOUTBOX);
+        if (!strAboutMenu.empty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+
+    setWindowIcon(m_hIcon);
+
+    m_strReduce = "1/" + std::to_string(AppSettings.CompressDenom);
+    m_strQuality = std::to_string(AppSettings.CompressRate);
+
+    m_nMax1 = m_nMax2 = m_nMax3 = 100;
+    m_nMin1 = m_nMin2 = m_nMin3 = 0;
+
+    struct StoredEffect {
+        int nId;
+        void (CRetouchDlg::*pfnHandler)();
+    };
+    static const StoredEffect kEffects[] = {
+        {IDC_SHARP, &CRetouchDlg::OnSharp},   {IDC_PENCIL, &CRetouchDlg::OnPencil},
+        {IDC_SOFT, &CRetouchDlg::OnSoft},     {IDC_SATURATION, &CRetouchDlg::OnSaturation},
+        {IDC_AUTO, &CRetouchDlg::OnAuto},     {IDC_FRAME, &CRetouchDlg::OnFrame},
+        {IDC_GLASS, &CRetouchDlg::OnGlass},
+    };
+    if (AppSettings.ModMode >= 1 && AppSettings.ModMode <= 7) {
+        const StoredEffect& effect = kEffects[AppSettings.ModMode - 1];
+        (this->*effect.pfnHandler)();
+        CheckDlgButton(effect.nId, BST_CHECKED);
+    }
+    return true;
+}
+
+void CRetouchDlg::OnSysCommand(unsigned nId, LPARAM lParam)
+{
+    if ((nId & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout(this);
+        dlgAbout.DoModal();
+    } else {
+        CDialog::OnSysCommand(nId, lParam);
+    }
+}

@@ -1,0 +1,100 @@
+// The main window: the effect panel, the preview and the file commands around one engine.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+#include <memory>
+#include <string>
+
+#include "engine/image_engine.h"
+#include "platform/dialog.h"
+
+class CSettingsStore;
+class CProfileStore;
+
+// Asks the window to reprocess and redraw the preview; posted, one pass per message.
+inline constexpr unsigned WM_REPROCESS = WM_USER + 2000;
+
+class CRetouchDlg : public CDialog {
+    Q_OBJECT
+public:
+    explicit CRetouchDlg(QWidget* pParent = nullptr);
+    ~CRetouchDlg() override;
+
+    // Reprocesses when asked, then draws the working picture fitted into the preview area.
+    int DrawPreview(int reprocess);
+    QIcon OnQueryDragIcon() const { return m_hIcon; }
+
+    std::string m_strPath;
+    CImageEngine m_engine;
+    QIcon m_hIcon;
+    int m_nMin1 = 0, m_nMin2 = 0, m_nMin3 = 0;
+    int m_nMax1 = 0, m_nMax2 = 0, m_nMax3 = 0;
+    std::string m_strLabel1, m_strLabel2, m_strLabel3;
+    int m_nEdit1 = 0, m_nEdit2 = 0, m_nEdit3 = 0;
+    int m_nSlider1 = 50, m_nSlider2 = 50, m_nSlider3 = 50;
+    std::string m_strOutName;
+    std::string m_strReduce;
+    std::string m_strQuality;
+
+    // One row of an effect: its label, its range and the setting it starts from; a row
+    // without a label stays hidden.
+    struct RowSetup {
+        const char* pszLabel;
+        int nMin;
+        int nMax;
+        int32_t* pValue;
+    };
+
+    // Where the last DrawPreview put the picture inside the preview area (empty: nowhere).
+    QRect PreviewRect() const { return m_rectPicture; }
+    const QImage& PreviewSurface() const { return m_preview; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    bool OnInitDialog() override;
+    void OnSysCommand(unsigned nId, LPARAM lParam) override;
+    void OnPaint() override;
+    void OnDropFiles(const CDropFiles& drop) override;
+    void OnDestroy() override;
+
+    LRESULT OnReprocess(WPARAM wParam, LPARAM lParam);
+    void OnSave();
+    void OnOpen();
+    void OnExit();
+    void OnSelchangeReduce();
+
+    void OnSharp();
+    void OnPencil();
+    void OnSoft();
+    void OnSaturation();
+    void OnAuto();
+    void OnFrame();
+    void OnGlass();
+    void OnReleasedSlider1();
+    void OnReleasedSlider2();
+    void OnReleasedSlider3();
+    void OnSelchangeKindList();
+    void OnChangeEdit1();
+    void OnChangeEdit2();
+    void OnChangeEdit3();
+
+private:
+    void AskCarryOver();
+    // Steps 1 to 9 of an effect button with up to three rows.
+    void SelectEffect(int nType, const RowSetup (&rows)[3]);
+    void ShowRow(int nRow, bool bShow);
+    void SetRowRange(int nRow, int nMin, int nMax);
+    void FillKindList(const char* const* ppszItems, int nItemHeights, int nSelect);
+    void OnReleasedSlider(int nSlider);
+    void DeriveOutName();
+    void ReadCombosIntoSettings();
+
+    std::unique_ptr<CProfileStore> m_pProfile;
+    std::unique_ptr<CSettingsStore> m_pSettings;
+    QImage m_preview;   // the preview area as last drawn
+    QRect m_rectPicture;
+    const void* m_pPreviewBits = nullptr;  // which working picture m_preview shows
+    bool m_bInPaint = false;
+};
