@@ -100,4 +100,62 @@ private:
     int m_nRemainder;
 };
 
+// (j × 255) / n for j = 0 .. min(n, kPixels) - 1, each value three times (one per byte of a
+// pixel): built once per call, so a row's fade is a byte loop without per-pixel steps.
+class RampBytes {
+public:
+    static constexpr int kPixels = 2048;
+
+    explicit RampBytes(int nDivisor) : m_nDivisor(nDivisor), m_nCount(nDivisor < kPixels ? nDivisor : kPixels)
+    {
+        Ramp ramp(0, nDivisor);
+        for (int j = 0; j < m_nCount; ++j, ramp.Step())
+            std::memset(m_bytes + 3 * j, static_cast<int>(ramp.Value()), 3);  // below 255 for j < n
+    }
+    int Divisor() const { return m_nDivisor; }
+    int Count() const { return m_nCount; }
+    const uint8_t* At(int j) const { return m_bytes + 3 * j; }
+
+private:
+    int m_nDivisor;
+    int m_nCount;
+    uint8_t m_bytes[3 * kPixels];
+};
+
+// Pixels nFrom..nTo-1 lightened by a fade amount plus nExtra (0..255), limited to 255. The
+// fade is (j × 255) / n, or 255 minus that when Falling, with j = jFrom + (x - nFrom) < n.
+// Byte lanes throughout: a + extra limited to 255 is min(a, 255 - extra) + extra.
+template <bool Falling>
+void LightenAlongRamp(const uint8_t* pSrcRow, uint8_t* pDstRow, int nFrom, int nTo, long long jFrom,
+                      const RampBytes& table, int nExtra)
+{
+    if (nTo <= nFrom)
+        return;
+    const uint8_t nAdd = static_cast<uint8_t>(nExtra);
+    const uint8_t nCap = static_cast<uint8_t>(255 - nExtra);
+    int x = nFrom;
+    if (jFrom < table.Count()) {
+        const long long nTabled = table.Count() - jFrom;
+        const int nEnd = nTo - x > nTabled ? static_cast<int>(x + nTabled) : nTo;
+        const uint8_t* pRamp = table.At(static_cast<int>(jFrom));
+        const uint8_t* pSrc = pSrcRow + 3 * static_cast<size_t>(x);
+        uint8_t* pDst = pDstRow + 3 * static_cast<size_t>(x);
+        const size_t nBytes = 3 * static_cast<size_t>(nEnd - x);
+        for (size_t j = 0; j < nBytes; ++j) {
+            uint8_t nAmount = Falling ? static_cast<uint8_t>(255 - pRamp[j]) : pRamp[j];
+            nAmount = static_cast<uint8_t>((nAmount < nCap ? nAmount : nCap) + nAdd);
+            const uint8_t nLimit = static_cast<uint8_t>(255 - nAmount);
+            pDst[j] = static_cast<uint8_t>((pSrc[j] < nLimit ? pSrc[j] : nLimit) + nAmount);
+        }
+        jFrom += nEnd - x;
+        x = nEnd;
+    }
+    // Fades longer than the table go on with the running ramp.
+    Ramp ramp(jFrom, table.Divisor());
+    for (; x < nTo; ++x, ramp.Step()) {
+        const int nFade = static_cast<int>(ramp.Value());
+        LightenPixel(pSrcRow + 3 * x, pDstRow + 3 * x, (Falling ? 255 - nFade : nFade) + nExtra);
+    }
+}
+
 }  // namespace fx::decor

@@ -1,6 +1,7 @@
 // Fading bands on all four sides, with the dotted variants. Per row the vertical amount is
-// taken once; the side bands step their amounts with a running ramp; the middle of a row
-// is one vectorisable run. Random draws keep the memory order: row 0 first, column 0 first.
+// taken once and the middle of a row is one vectorisable run; the plain kinds take their side
+// bands from a table built per call, the dotted ones go pixel by pixel with a running ramp,
+// so that their draws keep the memory order: row 0 first, column 0 first.
 #include "effects/decor_rows.h"
 #include "effects/frame.h"
 #include "engine/dib_layout.h"
@@ -63,6 +64,8 @@ void PaintBands(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int
     // The left band wins where the bands overlap; the middle may be empty.
     const int nLeftEnd = nBand < nWidth ? nBand : nWidth;
     const int nRightStart = nWidth - nBand > nLeftEnd ? nWidth - nBand : nLeftEnd;
+    const long long nRightFrom = static_cast<long long>(nRightStart) + nBand - nWidth;
+    const decor::RampBytes table(Variant == 0 ? nBand : 1);  // the plain kinds only
     for (int i = 0; i < nHeight; ++i) {
         const uint8_t* pSrcRow = DibRow(pSrc, nStride, i);
         uint8_t* pDstRow = DibRow(pDst, nStride, i);
@@ -72,11 +75,18 @@ void PaintBands(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int
         else if (i >= static_cast<long long>(nHeight) - nBand)
             nRowAmount = ((static_cast<long long>(i) + nBand - nHeight) * 255) / nBand;
         const int nVertical = static_cast<int>(nRowAmount);
+        if (Variant == 0) {
+            decor::LightenAlongRamp<true>(pSrcRow, pDstRow, 0, nLeftEnd, 0, table, nVertical);
+            if (nVertical == 0)
+                decor::CopyPixels(pSrcRow, pDstRow, nLeftEnd, nRightStart);
+            else
+                decor::LightenPixels(pSrcRow, pDstRow, nLeftEnd, nRightStart, nVertical);
+            decor::LightenAlongRamp<false>(pSrcRow, pDstRow, nRightStart, nWidth, nRightFrom, table, nVertical);
+            continue;
+        }
         PaintLeftBand<Variant>(pSrcRow, pDstRow, 0, nLeftEnd, nVertical, nBand);
         if (nVertical == 0)
             decor::CopyPixels(pSrcRow, pDstRow, nLeftEnd, nRightStart);
-        else if (Variant == 0)
-            decor::LightenPixels(pSrcRow, pDstRow, nLeftEnd, nRightStart, nVertical);
         else
             for (int x = nLeftEnd; x < nRightStart; ++x)
                 PaintBandPixel<Variant>(pSrcRow + 3 * x, pDstRow + 3 * x, nVertical);

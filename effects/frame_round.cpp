@@ -1,6 +1,6 @@
 // A round window: white outside two circles of radius min(W, H) / 2 centred on row H / 2,
-// fading inward over a columns. One integer square root per row; the fades step a running
-// ramp; the rest of a row is one white or copied run.
+// fading inward over a columns. One integer square root per row; the fades come from one
+// table built per call; the rest of a row is one white or copied run.
 #include "effects/decor_rows.h"
 #include "effects/frame.h"
 #include "engine/dib_layout.h"
@@ -20,6 +20,7 @@ void PaintRoundFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
     }
     const int nRadius = nWidth < nHeight ? nWidth / 2 : nHeight / 2;
     const int nCentre = nHeight / 2;
+    const decor::RampBytes table(nFade);
     for (int i = 0; i < nHeight; ++i) {
         const uint8_t* pSrcRow = DibRow(pSrc, nStride, i);
         uint8_t* pDstRow = DibRow(pDst, nStride, i);
@@ -31,9 +32,7 @@ void PaintRoundFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
         const int nLeftEnd = static_cast<int>(k + nFade < nWidth ? k + nFade : nWidth);
         const int nWhiteEnd = static_cast<int>(k + 1 < nLeftEnd ? k + 1 : nLeftEnd);
         decor::WhitenPixels(pDstRow, 0, nWhiteEnd);
-        decor::Ramp leftRamp(nWhiteEnd - k, nFade);
-        for (int x = nWhiteEnd; x < nLeftEnd; ++x, leftRamp.Step())
-            decor::LightenPixel(pSrcRow + 3 * x, pDstRow + 3 * x, 255 - static_cast<int>(leftRamp.Value()));
+        decor::LightenAlongRamp<true>(pSrcRow, pDstRow, nWhiteEnd, nLeftEnd, nWhiteEnd - k, table, 0);
 
         // Right rule from W - k - a on: (m × 255) / a for m = x - (W - k - a), white from m = a.
         const long long nRightRule = nWidth - k - nFade;
@@ -43,9 +42,7 @@ void PaintRoundFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
         const int nFadeEnd = static_cast<int>(nRightWhite < nRightStart ? nRightStart
                                               : nRightWhite > nWidth  ? nWidth
                                                                       : nRightWhite);
-        decor::Ramp rightRamp(nRightStart - nRightRule, nFade);
-        for (int x = nRightStart; x < nFadeEnd; ++x, rightRamp.Step())
-            decor::LightenPixel(pSrcRow + 3 * x, pDstRow + 3 * x, static_cast<int>(rightRamp.Value()));
+        decor::LightenAlongRamp<false>(pSrcRow, pDstRow, nRightStart, nFadeEnd, nRightStart - nRightRule, table, 0);
         decor::WhitenPixels(pDstRow, nFadeEnd, nWidth);
     }
 }

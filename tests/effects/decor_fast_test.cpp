@@ -19,7 +19,8 @@ namespace {
 struct Size { int nWidth, nHeight; };
 
 const Size kOddSizes[] = {{1, 1}, {2, 2}, {3, 5}, {7, 3}, {13, 17}, {31, 33}, {64, 96}, {101, 64},
-                          {127, 129}, {333, 65}, {17, 257}, {5, 400}, {40, 9}, {2, 31}};
+                          {127, 129}, {333, 65}, {17, 257}, {5, 400}, {40, 9}, {2, 31},
+                          {2100, 30}};  // fades longer than the painters' tables
 
 using Painter = std::function<void(const uint8_t*, uint8_t*, int, int)>;
 
