@@ -73,15 +73,16 @@ void BM_DrawFramePlain(benchmark::State& state)
     RunPainter(state, [&](const uint8_t* s, uint8_t* d, int w, int h, const int*) {
         switch (nKind) {
         case 0: fx::reference::PaintBandFrame(s, d, w, h, h / 16, 0); break;
+        case 1: fx::reference::PaintBandFrame(s, d, w, h, h / 12, 0); break;
         case 2: fx::reference::PaintBandFrame(s, d, w, h, h / 8, 0); break;
+        case 3: fx::reference::PaintJaggedFrame(s, d, w, h, h / 16, 3); break;
         case 4: fx::reference::PaintJaggedFrame(s, d, w, h, h / 16, 4); break;
         case 5: fx::reference::PaintRoundFrame(s, d, w, h, h / 10); break;
-        case 7: fx::reference::PaintBandFrame(s, d, w, h, h / 16, 7); break;
-        default: break;
+        default: fx::reference::PaintBandFrame(s, d, w, h, h / 16, nKind); break;
         }
     });
 }
-BENCHMARK(BM_DrawFramePlain)->Arg(0)->Arg(2)->Arg(4)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFramePlain)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 // Arg: tile count 16, 12 or 8, depth 50.
 void BM_GlassTiles(benchmark::State& state)
@@ -100,7 +101,7 @@ void BM_GlassTilesPlain(benchmark::State& state)
         fx::reference::PaintGlassTiles(s, d, w, h, nCount, 50, t);
     });
 }
-BENCHMARK(BM_GlassTilesPlain)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlassTilesPlain)->Arg(16)->Arg(12)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "decor_fixture.h"
+#include "effects/effect_type.h"
 #include "effects/frame.h"
+#include "engine/image_engine.h"
 #include "engine/random.h"
 
 using namespace decor_test;
@@ -221,5 +224,47 @@ TEST(RoundFrame, Kind5On60x100LeavesTheLeftFadeAboveAndBelowTheDisc)
             continue;
         for (int x = 0; x < 60; ++x)
             ASSERT_EQ(Pixel(*pDst, x, i), Grey(x >= 31 && x <= 39 ? fade[x - 31] : 255)) << x << "," << i;
+    }
+}
+
+// Through the engine: frames draw from the process-wide generator and never reseed it.
+class FramePass : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_engine.m_nType = EFFECT_FRAME;
+        m_engine.AttachSource(MakeNoise(64, 48, 4));
+    }
+    std::unique_ptr<DibImage> Run()
+    {
+        m_engine.Process();
+        const DibImage& work = *m_engine.m_pWork->GetDib();
+        auto pCopy = Blank(work);
+        std::memcpy(pCopy->Bits(), work.Bits(), work.SizeBytes());
+        return pCopy;
+    }
+    CImageEngine m_engine;
+};
+
+TEST_F(FramePass, DotsChangeFromPassToPassUnlessTheGeneratorIsReseeded)
+{
+    for (int nKind : {6, 7}) {
+        m_engine.m_nFrameKind = nKind;
+        RandomSeed(31);
+        const auto pFirst = Run();
+        const auto pSecond = Run();
+        RandomSeed(31);
+        const auto pAgain = Run();
+        EXPECT_FALSE(SameBytes(*pFirst, *pSecond)) << "kind " << nKind;
+        EXPECT_TRUE(SameBytes(*pFirst, *pAgain)) << "kind " << nKind;
+    }
+}
+
+TEST_F(FramePass, UnknownKindsGiveABlackPicture)
+{
+    for (int nKind : {8, -1}) {
+        m_engine.m_nFrameKind = nKind;
+        const auto pWork = Run();
+        EXPECT_TRUE(SameBytes(*pWork, *Blank(*pWork))) << "kind " << nKind;
     }
 }
