@@ -1,6 +1,7 @@
 #include "effects/adjust_hsv.h"
 
 #include "effects/colour_model.h"
+#include "effects/hsv_tables.h"
 #include "effects/simd_kernels.h"
 #include "engine/dib_layout.h"
 
@@ -21,13 +22,18 @@ int ScaleChannel(int nChannel, double dFactor)
     return static_cast<int>(x);
 }
 
+int TurnHue(int nHue, double dShift)
+{
+    // Truncation before the wrap: -0.7 gives 0, -1.4 gives -1 and so 255.
+    return static_cast<int>(nHue + dShift) & 255;
+}
+
 HsvPixel AdjustPixel(const uint8_t* pPixel, const HsvFactors& factors, int& nRed, int& nGreen,
                      int& nBlue)
 {
     HsvPixel hsv;
     RgbToHsv(pPixel[2], pPixel[1], pPixel[0], hsv.nHue, hsv.nSat, hsv.nVal);
-    // Truncation before the wrap: -0.7 gives 0, -1.4 gives -1 and so 255.
-    hsv.nHue = static_cast<int>(hsv.nHue + factors.dShift) & 255;
+    hsv.nHue = TurnHue(hsv.nHue, factors.dShift);
     hsv.nSat = ScaleChannel(hsv.nSat, factors.dSat);
     hsv.nVal = ScaleChannel(hsv.nVal, factors.dVal);
     HsvToRgb(hsv.nHue, hsv.nSat, hsv.nVal, nRed, nGreen, nBlue);
@@ -35,6 +41,39 @@ HsvPixel AdjustPixel(const uint8_t* pPixel, const HsvFactors& factors, int& nRed
 }
 
 }  // namespace
+
+void BuildHsvTables(const HsvFactors& factors, HsvTables& tables)
+{
+    tables.pLevels = std::make_unique_for_overwrite<uint32_t[]>(kLevelsEntries);
+    for (int nMax = 0; nMax < 256; ++nMax) {
+        for (int d = 0; d <= nMax; ++d) {
+            int nHue, nSat, nVal;
+            RgbToHsv(nMax, nMax - d, nMax - d, nHue, nSat, nVal);
+            const int s = ScaleChannel(nSat, factors.dSat);
+            const int v = ScaleChannel(nVal, factors.dVal);
+            const int nLow = v - (s * v) / 255;
+            tables.pLevels[d * 256 + nMax] =
+                uint32_t(v) | uint32_t(nLow) << 8 | uint32_t(s * v) << 16;
+        }
+    }
+    for (int nHue = 0; nHue < 256; ++nHue) {
+        const int h = TurnHue(nHue, factors.dShift);
+        const int i = (6 * h) / 256;
+        int f = 6 * h - 512 * ((i + 1) / 2);
+        if (i % 2 == 1)
+            f = -f;
+        // The channel table of HsvToRgb, sector by sector.
+        static constexpr uint32_t kChoices[6] = {
+            kRedIsValue | kGreenIsMid,
+            kRedIsMid | kGreenIsValue,
+            kGreenIsValue | kBlueIsMid,
+            kGreenIsMid | kBlueIsValue,
+            kRedIsMid | kBlueIsValue,
+            kRedIsValue | kBlueIsMid,
+        };
+        tables.hues[nHue] = uint32_t(f) | uint32_t(i) << 9 | kChoices[i];
+    }
+}
 
 HsvFactors HsvFactorsFor(int nHueDegrees, int nSaturation, int nValue)
 {
@@ -69,10 +108,12 @@ HsvPixel AdjustHsvVector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nW
     if (nHeight < 1 || nWidth < 1)
         return {};  // nothing to convert
     const HsvFactors factors = HsvFactorsFor(nHueDegrees, nSaturation, nValue);
+    HsvTables tables;
+    BuildHsvTables(factors, tables);
     switch (isa) {
-    case SimdIsa::kAvx512: avx512::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, factors); break;
-    case SimdIsa::kAvx2: avx2::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, factors); break;
-    case SimdIsa::kBaseline: baseline::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, factors); break;
+    case SimdIsa::kAvx512: avx512::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, tables); break;
+    case SimdIsa::kAvx2: avx2::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, tables); break;
+    case SimdIsa::kBaseline: baseline::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, tables); break;
     }
     // The engine keeps the last pixel's values; one more scalar conversion gives them.
     const uint8_t* pLast = DibRow(pSrc, DibStride(nWidth), nHeight - 1) + 3 * size_t(nWidth - 1);

@@ -53,6 +53,79 @@ void ConvolveRow(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt
     }
 }
 
+// The two kernels the program has get a faster walk. Products v × weight depend only on the
+// source byte and the weight, so for a kernel with one weight for all nine entries (soft),
+// or ±0.0 corners and one weight for the four edge entries (sharp), each source row's
+// products are computed once, into a ring of three rows, and each output byte adds its
+// products in the reference order. Rows are walked in column strips so the ring stays in
+// the cache.
+constexpr size_t kConvolveStrip = 1024;
+
+inline void RowProducts(const uint8_t* __restrict pRow, double* __restrict pOut, size_t nCount,
+                        double dWeight)
+{
+    for (size_t n = 0; n < nCount; ++n)
+        pOut[n] = static_cast<double>(pRow[n]) * dWeight;
+}
+
+// Index n of a product row stands for byte j0 - 3 + n of the source row, so output byte
+// j0 + n takes its left, own and right columns at n, n + 3 and n + 6.
+inline void SumSoft(const double* __restrict pBelow, const double* __restrict pAt,
+                    const double* __restrict pAbove, uint8_t* __restrict pOut, size_t nCount)
+{
+    for (size_t n = 0; n < nCount; ++n) {
+        double acc = pBelow[n];
+        acc = acc + pAt[n];
+        acc = acc + pAbove[n];
+        acc = acc + pBelow[n + 3];
+        acc = acc + pAt[n + 3];
+        acc = acc + pAbove[n + 3];
+        acc = acc + pBelow[n + 6];
+        acc = acc + pAt[n + 6];
+        acc = acc + pAbove[n + 6];
+        pOut[n] = TruncateToByte(acc);
+    }
+}
+
+inline void SumSharp(const double* __restrict pBelow, const double* __restrict pAt,
+                     const double* __restrict pAtCentre, const double* __restrict pAbove,
+                     uint8_t* __restrict pOut, size_t nCount)
+{
+    for (size_t n = 0; n < nCount; ++n) {
+        double acc = pAt[n];
+        acc = acc + pBelow[n + 3];
+        acc = acc + pAtCentre[n + 3];
+        acc = acc + pAbove[n + 3];
+        acc = acc + pAt[n + 6];
+        pOut[n] = TruncateToByte(acc);
+    }
+}
+
+template <bool kSharp>
+void ConvolveStrips(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStride, size_t nEnd,
+                    double dEdge, double dCentre)
+{
+    constexpr size_t kSpan = kConvolveStrip + 6;
+    double ring[3][kSpan];
+    double centre[kSharp ? kSpan : 1];
+    for (size_t j0 = 3; j0 < nEnd; j0 += kConvolveStrip) {
+        const size_t nCount = nEnd - j0 < kConvolveStrip ? nEnd - j0 : kConvolveStrip;
+        for (int s = 0; s < nHeight; ++s) {
+            RowProducts(DibRow(pSrc, nStride, s) + j0 - 3, ring[s % 3], nCount + 6, dEdge);
+            if (s < 2)
+                continue;
+            const int m = s - 1;  // the output row whose three source rows are now ready
+            uint8_t* pOut = DibRow(pDst, nStride, m) + j0;
+            if constexpr (kSharp) {
+                RowProducts(DibRow(pSrc, nStride, m) + j0, centre + 3, nCount, dCentre);
+                SumSharp(ring[(m - 1) % 3], ring[m % 3], centre, ring[(m + 1) % 3], pOut, nCount);
+            } else {
+                SumSoft(ring[(m - 1) % 3], ring[m % 3], ring[(m + 1) % 3], pOut, nCount);
+            }
+        }
+    }
+}
+
 void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
                      const double* pKernel)
 {
@@ -60,16 +133,25 @@ void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
         return;  // no interior to write
     const size_t nStride = DibStride(nWidth);
     const size_t nEnd = 3 * (static_cast<size_t>(nWidth) - 1);  // past the last interior byte
-    const bool bCorners = !(pKernel[0] == 0.0 && pKernel[2] == 0.0 && pKernel[6] == 0.0 &&
-                            pKernel[8] == 0.0);
+    const double* k = pKernel;
+    const bool bZeroCorners = k[0] == 0.0 && k[2] == 0.0 && k[6] == 0.0 && k[8] == 0.0;
+    const bool bOneEdge = k[1] == k[3] && k[1] == k[5] && k[1] == k[7];
+    if (bOneEdge && k[0] == k[1] && k[2] == k[1] && k[4] == k[1] && k[6] == k[1] && k[8] == k[1]) {
+        ConvolveStrips<false>(pSrc, pDst, nHeight, nStride, nEnd, k[1], k[1]);
+        return;
+    }
+    if (bZeroCorners && bOneEdge) {
+        ConvolveStrips<true>(pSrc, pDst, nHeight, nStride, nEnd, k[1], k[4]);
+        return;
+    }
     for (int m = 1; m < nHeight - 1; ++m) {
         const uint8_t* pBelow = DibRow(pSrc, nStride, m - 1);
         const uint8_t* pAt = DibRow(pSrc, nStride, m);
         const uint8_t* pAbove = DibRow(pSrc, nStride, m + 1);
         uint8_t* pOut = DibRow(pDst, nStride, m);
-        if (bCorners)
-            ConvolveRow<true>(pBelow, pAt, pAbove, pOut, 3, nEnd, pKernel);
-        else
+        if (bZeroCorners)
             ConvolveRow<false>(pBelow, pAt, pAbove, pOut, 3, nEnd, pKernel);
+        else
+            ConvolveRow<true>(pBelow, pAt, pAbove, pOut, 3, nEnd, pKernel);
     }
 }

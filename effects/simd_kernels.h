@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "effects/adjust_hsv.h"
+#include "effects/hsv_tables.h"
 
 #define FX_DECLARE_SIMD_KERNELS(set)                                                           \
     namespace fx::set {                                                                        \
@@ -14,7 +14,7 @@
     void PencilRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nEdge,    \
                     int nDensity);                                                             \
     void AdjustHsvRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,           \
-                       const HsvFactors& factors);                                             \
+                       const HsvTables& tables);                                               \
     void AutoLevelsRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);         \
     }
 
