@@ -110,10 +110,18 @@ HsvPixel AdjustHsvVector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nW
     const HsvFactors factors = HsvFactorsFor(nHueDegrees, nSaturation, nValue);
     HsvTables tables;
     BuildHsvTables(factors, tables);
+    const size_t nStride = DibStride(nWidth);
+    const uint32_t* pLevels = tables.pLevels.get();
     switch (isa) {
-    case SimdIsa::kAvx512: avx512::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, tables); break;
-    case SimdIsa::kAvx2: avx2::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, tables); break;
-    case SimdIsa::kBaseline: baseline::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, tables); break;
+    case SimdIsa::kAvx512:
+        avx512::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels, tables.hues);
+        break;
+    case SimdIsa::kAvx2:
+        avx2::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels, tables.hues);
+        break;
+    case SimdIsa::kBaseline:
+        baseline::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels, tables.hues);
+        break;
     }
     // The engine keeps the last pixel's values; one more scalar conversion gives them.
     const uint8_t* pLast = DibRow(pSrc, DibStride(nWidth), nHeight - 1) + 3 * size_t(nWidth - 1);

@@ -17,8 +17,8 @@ inline void AdjustHsvRow(const uint8_t* __restrict pIn, uint8_t* __restrict pOut
         const int b = pIn[3 * x];
         const int g = pIn[3 * x + 1];
         const int r = pIn[3 * x + 2];
-        const int nMax = std::max(std::max(r, g), b);
-        const int nMin = std::min(std::min(r, g), b);
+        const int nMax = LaneMax(LaneMax(r, g), b);
+        const int nMin = LaneMin(LaneMin(r, g), b);
         const int d = nMax - nMin;
         const int nRed = nMax == r;
         const int nGreen = (nMax == g) & (nRed ^ 1);
@@ -26,7 +26,7 @@ inline void AdjustHsvRow(const uint8_t* __restrict pIn, uint8_t* __restrict pOut
         const int nOff = nRed ? 0 : (nGreen ? 2 : 4);
         // Grey: d = 0 and so diff = 0; a divisor of 6 keeps the quotient 0.
         const float fNum = static_cast<float>(nDiff + nOff * d) * 256.0f + static_cast<float>(d) * 1539.0f;
-        const float fDen = static_cast<float>(std::max(d, 1)) * 6.0f;
+        const float fDen = static_cast<float>(LaneMax(d, 1)) * 6.0f;
         const int nHue = static_cast<int>(fNum / fDen) & 255;
 
         const uint32_t nLevels = pLevels[d * 256 + nMax];
@@ -45,11 +45,10 @@ inline void AdjustHsvRow(const uint8_t* __restrict pIn, uint8_t* __restrict pOut
     }
 }
 
-void AdjustHsvRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
-                   const HsvTables& tables)
+void AdjustHsvRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, size_t nStride,
+                   const uint32_t* pLevels, const uint32_t* pHues)
 {
-    const size_t nStride = DibStride(nWidth);
     for (int i = 0; i < nHeight; ++i)
-        AdjustHsvRow(DibRow(pSrc, nStride, i), DibRow(pDst, nStride, i), nWidth,
-                     tables.pLevels.get(), tables.hues);
+        AdjustHsvRow(LaneRow(pSrc, nStride, i), LaneRow(pDst, nStride, i), nWidth, pLevels,
+                     pHues);
 }

@@ -45,10 +45,11 @@ void AutoLevelsScalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeigh
 
 void AutoLevelsVector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
 {
+    const size_t nStride = DibStride(nWidth);
     switch (isa) {
-    case SimdIsa::kAvx512: avx512::AutoLevelsRows(pSrc, pDst, nWidth, nHeight); break;
-    case SimdIsa::kAvx2: avx2::AutoLevelsRows(pSrc, pDst, nWidth, nHeight); break;
-    case SimdIsa::kBaseline: baseline::AutoLevelsRows(pSrc, pDst, nWidth, nHeight); break;
+    case SimdIsa::kAvx512: avx512::AutoLevelsRows(pSrc, pDst, nWidth, nHeight, nStride); break;
+    case SimdIsa::kAvx2: avx2::AutoLevelsRows(pSrc, pDst, nWidth, nHeight, nStride); break;
+    case SimdIsa::kBaseline: baseline::AutoLevelsRows(pSrc, pDst, nWidth, nHeight, nStride); break;
     }
 }
 

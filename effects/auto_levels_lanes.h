@@ -8,11 +8,10 @@
 
 constexpr size_t kLevelsBlock = 192;
 
-void AutoLevelsRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
+void AutoLevelsRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, size_t nStride)
 {
     if (nHeight <= 2 || nWidth <= 2)
         return;  // no interior to measure or write
-    const size_t nStride = DibStride(nWidth);
     const size_t nBytes = 3 * (static_cast<size_t>(nWidth) - 2);
     uint8_t maxima[kLevelsBlock], minima[kLevelsBlock];
     for (size_t k = 0; k < kLevelsBlock; ++k) {
@@ -20,7 +19,7 @@ void AutoLevelsRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
         minima[k] = 255;
     }
     for (int i = 1; i < nHeight - 1; ++i) {
-        const uint8_t* __restrict pIn = DibRow(pSrc, nStride, i) + 3;
+        const uint8_t* __restrict pIn = LaneRow(pSrc, nStride, i) + 3;
         for (size_t k0 = 0; k0 < nBytes; k0 += kLevelsBlock) {
             const size_t nCount = nBytes - k0 < kLevelsBlock ? nBytes - k0 : kLevelsBlock;
             for (size_t k = 0; k < nCount; ++k) {
@@ -48,8 +47,8 @@ void AutoLevelsRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
         spans[k] = static_cast<float>(nMax[k % 3] - nMin[k % 3]);
     }
     for (int i = 1; i < nHeight - 1; ++i) {
-        const uint8_t* __restrict pIn = DibRow(pSrc, nStride, i) + 3;
-        uint8_t* __restrict pOut = DibRow(pDst, nStride, i) + 3;
+        const uint8_t* __restrict pIn = LaneRow(pSrc, nStride, i) + 3;
+        uint8_t* __restrict pOut = LaneRow(pDst, nStride, i) + 3;
         for (size_t k0 = 0; k0 < nBytes; k0 += kLevelsBlock) {
             const size_t nCount = nBytes - k0 < kLevelsBlock ? nBytes - k0 : kLevelsBlock;
             for (size_t k = 0; k < nCount; ++k) {

@@ -41,10 +41,11 @@ void Convolve3x3Scalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeig
 void Convolve3x3Vector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
                        const double* pKernel)
 {
+    const size_t nStride = DibStride(nWidth);
     switch (isa) {
-    case SimdIsa::kAvx512: avx512::Convolve3x3Rows(pSrc, pDst, nWidth, nHeight, pKernel); break;
-    case SimdIsa::kAvx2: avx2::Convolve3x3Rows(pSrc, pDst, nWidth, nHeight, pKernel); break;
-    case SimdIsa::kBaseline: baseline::Convolve3x3Rows(pSrc, pDst, nWidth, nHeight, pKernel); break;
+    case SimdIsa::kAvx512: avx512::Convolve3x3Rows(pSrc, pDst, nWidth, nHeight, nStride, pKernel); break;
+    case SimdIsa::kAvx2: avx2::Convolve3x3Rows(pSrc, pDst, nWidth, nHeight, nStride, pKernel); break;
+    case SimdIsa::kBaseline: baseline::Convolve3x3Rows(pSrc, pDst, nWidth, nHeight, nStride, pKernel); break;
     }
 }
 

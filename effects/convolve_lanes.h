@@ -111,13 +111,13 @@ void ConvolveStrips(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStr
     for (size_t j0 = 3; j0 < nEnd; j0 += kConvolveStrip) {
         const size_t nCount = nEnd - j0 < kConvolveStrip ? nEnd - j0 : kConvolveStrip;
         for (int s = 0; s < nHeight; ++s) {
-            RowProducts(DibRow(pSrc, nStride, s) + j0 - 3, ring[s % 3], nCount + 6, dEdge);
+            RowProducts(LaneRow(pSrc, nStride, s) + j0 - 3, ring[s % 3], nCount + 6, dEdge);
             if (s < 2)
                 continue;
             const int m = s - 1;  // the output row whose three source rows are now ready
-            uint8_t* pOut = DibRow(pDst, nStride, m) + j0;
+            uint8_t* pOut = LaneRow(pDst, nStride, m) + j0;
             if constexpr (kSharp) {
-                RowProducts(DibRow(pSrc, nStride, m) + j0, centre + 3, nCount, dCentre);
+                RowProducts(LaneRow(pSrc, nStride, m) + j0, centre + 3, nCount, dCentre);
                 SumSharp(ring[(m - 1) % 3], ring[m % 3], centre, ring[(m + 1) % 3], pOut, nCount);
             } else {
                 SumSoft(ring[(m - 1) % 3], ring[m % 3], ring[(m + 1) % 3], pOut, nCount);
@@ -126,12 +126,11 @@ void ConvolveStrips(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStr
     }
 }
 
-void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, size_t nStride,
                      const double* pKernel)
 {
     if (nHeight <= 2 || nWidth <= 2)
         return;  // no interior to write
-    const size_t nStride = DibStride(nWidth);
     const size_t nEnd = 3 * (static_cast<size_t>(nWidth) - 1);  // past the last interior byte
     const double* k = pKernel;
     const bool bZeroCorners = k[0] == 0.0 && k[2] == 0.0 && k[6] == 0.0 && k[8] == 0.0;
@@ -145,10 +144,10 @@ void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
         return;
     }
     for (int m = 1; m < nHeight - 1; ++m) {
-        const uint8_t* pBelow = DibRow(pSrc, nStride, m - 1);
-        const uint8_t* pAt = DibRow(pSrc, nStride, m);
-        const uint8_t* pAbove = DibRow(pSrc, nStride, m + 1);
-        uint8_t* pOut = DibRow(pDst, nStride, m);
+        const uint8_t* pBelow = LaneRow(pSrc, nStride, m - 1);
+        const uint8_t* pAt = LaneRow(pSrc, nStride, m);
+        const uint8_t* pAbove = LaneRow(pSrc, nStride, m + 1);
+        uint8_t* pOut = LaneRow(pDst, nStride, m);
         if (bZeroCorners)
             ConvolveRow<false>(pBelow, pAt, pAbove, pOut, 3, nEnd, pKernel);
         else

@@ -50,10 +50,11 @@ void PencilSketchScalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHei
 void PencilSketchVector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
                         int nEdge, int nDensity)
 {
+    const size_t nStride = DibStride(nWidth);
     switch (isa) {
-    case SimdIsa::kAvx512: avx512::PencilRows(pSrc, pDst, nWidth, nHeight, nEdge, nDensity); break;
-    case SimdIsa::kAvx2: avx2::PencilRows(pSrc, pDst, nWidth, nHeight, nEdge, nDensity); break;
-    case SimdIsa::kBaseline: baseline::PencilRows(pSrc, pDst, nWidth, nHeight, nEdge, nDensity); break;
+    case SimdIsa::kAvx512: avx512::PencilRows(pSrc, pDst, nWidth, nHeight, nStride, nEdge, nDensity); break;
+    case SimdIsa::kAvx2: avx2::PencilRows(pSrc, pDst, nWidth, nHeight, nStride, nEdge, nDensity); break;
+    case SimdIsa::kBaseline: baseline::PencilRows(pSrc, pDst, nWidth, nHeight, nStride, nEdge, nDensity); break;
     }
 }
 

@@ -30,8 +30,8 @@ inline void PencilPaint(const uint8_t* __restrict pMarks, uint8_t* __restrict pO
     }
 }
 
-void PencilRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nEdge,
-                int nDensity)
+void PencilRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, size_t nStride,
+                int nEdge, int nDensity)
 {
     if (nHeight <= 2 || nWidth <= 2)
         return;  // no interior to write
@@ -39,14 +39,13 @@ void PencilRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int
     // let the lanes stay 16 bits wide. Density 0 marks nothing, as a channel is never below 0.
     const int nEdgeBound = nEdge < -1 ? -1 : nEdge > 765 ? 765 : nEdge;
     const int nDensityBound = nDensity < 0 ? 0 : nDensity > 256 ? 256 : nDensity;
-    const size_t nStride = DibStride(nWidth);
     const size_t nInterior = static_cast<size_t>(nWidth) - 2;
     uint8_t marks[3 * kPencilChunk];
     for (int m = 1; m < nHeight - 1; ++m) {
-        const uint8_t* pBelow = DibRow(pSrc, nStride, m - 1);
-        const uint8_t* pAt = DibRow(pSrc, nStride, m);
-        const uint8_t* pAbove = DibRow(pSrc, nStride, m + 1);
-        uint8_t* pOut = DibRow(pDst, nStride, m);
+        const uint8_t* pBelow = LaneRow(pSrc, nStride, m - 1);
+        const uint8_t* pAt = LaneRow(pSrc, nStride, m);
+        const uint8_t* pAbove = LaneRow(pSrc, nStride, m + 1);
+        uint8_t* pOut = LaneRow(pDst, nStride, m);
         for (size_t x0 = 0; x0 < nInterior; x0 += kPencilChunk) {
             const size_t nPixels = nInterior - x0 < kPencilChunk ? nInterior - x0 : kPencilChunk;
             const size_t nBegin = 3 * (x0 + 1);

@@ -1,12 +1,14 @@
 // The effects' vector paths compiled for one instruction set (flags in CMakeLists.txt).
+// Nothing here may call an inline function from outside namespace fx::avx2 (lanes_common.h).
 #include <cstddef>
-#include <algorithm>
 #include <cstdint>
 
+#include "effects/hsv_tables.h"
 #include "effects/simd_kernels.h"
-#include "engine/dib_layout.h"
 
 namespace fx::avx2 {
+
+#include "effects/lanes_common.h"
 
 #include "effects/adjust_hsv_lanes.h"
 #include "effects/auto_levels_lanes.h"

@@ -1,21 +1,22 @@
 // The vector paths, one namespace per instruction set; the same source (the *_lanes.h
 // headers) is compiled once for each set in simd_<set>.cpp. Each effect's own file
-// chooses among them and keeps the plain loop as the reference.
+// chooses among them and keeps the plain loop as the reference. Strides come from
+// DibStride in the caller.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-
-#include "effects/hsv_tables.h"
 
 #define FX_DECLARE_SIMD_KERNELS(set)                                                           \
     namespace fx::set {                                                                        \
     void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,         \
-                         const double* pKernel);                                               \
-    void PencilRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nEdge,    \
-                    int nDensity);                                                             \
+                         size_t nStride, const double* pKernel);                               \
+    void PencilRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,              \
+                    size_t nStride, int nEdge, int nDensity);                                  \
     void AdjustHsvRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,           \
-                       const HsvTables& tables);                                               \
-    void AutoLevelsRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);         \
+                       size_t nStride, const uint32_t* pLevels, const uint32_t* pHues);        \
+    void AutoLevelsRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,          \
+                        size_t nStride);                                                       \
     }
 
 FX_DECLARE_SIMD_KERNELS(baseline)
