@@ -187,7 +187,10 @@ void CDialog::TrackSystemMenu(const QPoint& globalPos)
             pAction->setData(item.nId);
         }
     }
-    QAction* pChosen = menu.exec(globalPos);
+    // Taken from the menu's signal: exec returns nothing for an item triggered otherwise.
+    QAction* pChosen = nullptr;
+    connect(&menu, &QMenu::triggered, &menu, [&pChosen](QAction* pAction) { pChosen = pAction; });
+    menu.exec(globalPos);
     if (pChosen) {
         const unsigned nId = pChosen->data().toUInt();
         Guard([&] { OnSysCommand(nId, 0); });

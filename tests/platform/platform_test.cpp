@@ -1,0 +1,391 @@
+// The window kit: profile store on QSettings, data exchange rules, posted messages,
+// commands from keys and the close box, and the window menu.
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <climits>
+#include <optional>
+#include <vector>
+
+#include "platform/common_dialogs.h"
+#include "platform/data_exchange.h"
+#include "platform/dialog.h"
+#include "platform/fonts.h"
+#include "platform/win_app.h"
+
+namespace {
+
+enum { IDC_A = 10, IDC_B = 11, IDC_LIST = 12, IDC_COMBO = 13, IDC_LABEL = 14, IDC_TRACK = 15 };
+
+const char* const kListItems[] = {"1/1", "1/2", "1/4", "1/8", "All", nullptr};
+const char* const kComboItems[] = {"10", "20", "50", "100", nullptr};
+
+const DialogItemTemplate kItems[] = {
+    {IDC_TRACK, ControlKind::Trackbar, "", 4, 4, 100, 14, WS_TABSTOP},
+    {IDC_LABEL, ControlKind::StaticText, "label", 4, 20, 40, 10, SS_CENTER},
+    {IDC_A, ControlKind::Edit, "", 4, 34, 40, 14, WS_TABSTOP},
+    {IDC_B, ControlKind::Edit, "", 50, 34, 40, 14, WS_TABSTOP},
+    {IDC_LIST, ControlKind::ComboBox, "", 4, 52, 40, 40, CBS_DROPDOWNLIST | WS_TABSTOP, kListItems},
+    {IDC_COMBO, ControlKind::ComboBox, "", 50, 52, 40, 40, WS_TABSTOP, kComboItems},
+    {IDOK, ControlKind::PushButton, "OK", 100, 70, 40, 14, WS_TABSTOP},
+    {IDCANCEL, ControlKind::PushButton, "Cancel", 100, 86, 40, 14, WS_TABSTOP},
+};
+const DialogTemplate kTemplate = {1, "Test", "ＭＳ Ｐゴシック", 9, 150, 110, true, kItems, 8};
+
+class CTestDlg : public CDialog {
+public:
+    CTestDlg() : CDialog(kTemplate)
+    {
+        MapNotify(Notify::EditChange, IDC_A, &CTestDlg::OnChangeA);
+        MapNotify(Notify::Clicked, IDOK, &CTestDlg::OnOkCommand);
+        MapMessage(WM_USER + 5, &CTestDlg::OnPosted);
+    }
+    int m_nSlider = 0;
+    std::string m_strLabel;
+    int m_nA = 33;
+    int m_nB = 44;
+    std::string m_strList;
+    std::string m_strCombo;
+    int m_nChanges = 0;
+    int m_nOkCommands = 0;
+    std::vector<WPARAM> m_posted;
+    std::vector<unsigned> m_sysCommands;
+
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Slider(pDX, IDC_TRACK, m_nSlider);
+        DDX_Text(pDX, IDC_LABEL, m_strLabel);
+        DDX_Text(pDX, IDC_A, m_nA);
+        DDV_MinMaxInt(pDX, m_nA, 0, 100);
+        DDX_Text(pDX, IDC_B, m_nB);
+        DDV_MinMaxInt(pDX, m_nB, -180, 180);
+        DDX_CBString(pDX, IDC_LIST, m_strList);
+        DDX_CBString(pDX, IDC_COMBO, m_strCombo);
+    }
+    void OnChangeA() { ++m_nChanges; }
+    void OnOkCommand() { ++m_nOkCommands; }
+    LRESULT OnPosted(WPARAM w, LPARAM) { m_posted.push_back(w); return 0; }
+    void OnSysCommand(unsigned nId, LPARAM l) override
+    {
+        m_sysCommands.push_back(nId);
+        CDialog::OnSysCommand(nId, l);
+    }
+    QLineEdit* Edit(int nId) { return GetDlgItemAs<QLineEdit>(nId); }
+};
+
+std::vector<MessageBoxRequest> g_boxes;
+
+}  // namespace
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        g_boxes.clear();
+        SetMessageBoxAnswerer([](const MessageBoxRequest& r) {
+            g_boxes.push_back(r);
+            return IDOK;
+        });
+    }
+    void cleanup() { SetMessageBoxAnswerer({}); }
+
+    void exchangeReadsIntegers_data();
+    void exchangeReadsIntegers();
+    void failedExchangeStopsAndLeavesLaterMembers();
+    void writingHoldsNotificationsAndLeavesUnchangedText();
+    void comboWritingMatchesPrefixes_data();
+    void comboWritingMatchesPrefixes();
+    void postedMessagesEachReachTheHandler();
+    void keysAndCloseBoxGiveCommands();
+    void windowMenuFromRightClickAndAltSpace();
+    void profileIntegersAndTexts();
+    void unreadableProfileValuesGiveDefaults();
+    void applicationNameIsTheExecutableBaseName();
+};
+
+void PlatformTest::exchangeReadsIntegers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");  // the member afterwards
+    QTest::addColumn<QString>("message");
+    const QString strInteger = QStringLiteral("Please enter an integer.");
+    const QString strRange = QStringLiteral("Please enter an integer between 0 and 100.");
+    QTest::newRow("plain") << "42" << 42 << "";
+    QTest::newRow("leading blanks") << " \t 7" << 7 << "";
+    QTest::newRow("plus sign") << "+5" << 5 << "";
+    QTest::newRow("minus zero") << "-0" << 0 << "";
+    QTest::newRow("trailing ignored") << "12abc" << 12 << "";
+    QTest::newRow("limits") << "100" << 100 << "";
+    QTest::newRow("empty") << "" << 33 << strInteger;
+    QTest::newRow("sign only") << "-" << 33 << strInteger;
+    QTest::newRow("letters") << "abc" << 33 << strInteger;
+    QTest::newRow("blank then sign") << " - 5" << 33 << strInteger;
+    QTest::newRow("above range") << "101" << 33 << strRange;
+    QTest::newRow("below range") << "-1" << 33 << strRange;
+    QTest::newRow("too large for an int") << "99999999999" << 33 << strRange;
+    QTest::newRow("63 characters read") << QString(62, u' ') + "7" << 7 << "";
+    QTest::newRow("64th character not read") << QString(63, u' ') + "7" << 33 << strInteger;
+}
+
+void PlatformTest::exchangeReadsIntegers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QFETCH(QString, message);
+    CTestDlg dlg;
+    dlg.Create();
+    dlg.show();
+    dlg.Edit(IDC_A)->setText(text);
+    const bool bOk = dlg.UpdateData(true);
+    QCOMPARE(bOk, message.isEmpty());
+    QCOMPARE(dlg.m_nA, expected);
+    if (message.isEmpty()) {
+        QVERIFY(g_boxes.empty());
+        return;
+    }
+    QCOMPARE(g_boxes.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(g_boxes[0].strText), message);
+    QCOMPARE(g_boxes[0].strCaption, AfxGetAppName());
+    QCOMPARE(g_boxes[0].nType & MB_ICONMASK, MB_ICONWARNING);
+    QCOMPARE(dlg.focusWidget(), dlg.Edit(IDC_A));
+    QCOMPARE(dlg.Edit(IDC_A)->selectedText(), text);
+}
+
+void PlatformTest::failedExchangeStopsAndLeavesLaterMembers()
+{
+    CTestDlg dlg;
+    dlg.Create();
+    dlg.GetDlgItemAs<QSlider>(IDC_TRACK)->setValue(77);
+    dlg.Edit(IDC_A)->setText(QStringLiteral("x"));
+    dlg.Edit(IDC_B)->setText(QStringLiteral("5"));
+    dlg.GetDlgItemAs<QComboBox>(IDC_LIST)->setCurrentIndex(3);
+    QVERIFY(!dlg.UpdateData(true));
+    QCOMPARE(dlg.m_nSlider, 77);  // an earlier step is already read
+    QCOMPARE(dlg.m_nB, 44);
+    QCOMPARE(dlg.m_strList, std::string());
+
+    // The second box fails its range after the first was read.
+    dlg.Edit(IDC_A)->setText(QStringLiteral("9"));
+    dlg.Edit(IDC_B)->setText(QStringLiteral("-181"));
+    QVERIFY(!dlg.UpdateData(true));
+    QCOMPARE(dlg.m_nA, 9);
+    QCOMPARE(dlg.m_nB, 44);
+    QCOMPARE(QString::fromStdString(g_boxes.back().strText),
+             QStringLiteral("Please enter an integer between -180 and 180."));
+    QCOMPARE(dlg.focusWidget(), dlg.Edit(IDC_B));
+}
+
+void PlatformTest::writingHoldsNotificationsAndLeavesUnchangedText()
+{
+    CTestDlg dlg;
+    dlg.Create();
+    dlg.Edit(IDC_A)->setText(QStringLiteral("1"));  // outside any exchange: notifies
+    QCOMPARE(dlg.m_nChanges, 1);
+    dlg.m_nA = 42;
+    dlg.UpdateData(false);
+    QCOMPARE(dlg.Edit(IDC_A)->text(), QStringLiteral("42"));
+    QCOMPARE(dlg.m_nChanges, 1);
+
+    dlg.Edit(IDC_A)->setCursorPosition(1);
+    dlg.m_nSlider = 500;
+    dlg.UpdateData(false);
+    QCOMPARE(dlg.Edit(IDC_A)->cursorPosition(), 1);
+    QCOMPARE(dlg.GetDlgItemAs<QSlider>(IDC_TRACK)->value(), 100);  // clamped to the range
+}
+
+void PlatformTest::comboWritingMatchesPrefixes_data()
+{
+    QTest::addColumn<int>("combo");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("list exact") << int(IDC_LIST) << "1/4" << 2 << "1/4";
+    QTest::newRow("list empty picks the first") << int(IDC_LIST) << "" << 0 << "1/1";
+    QTest::newRow("list case ignored") << int(IDC_LIST) << "al" << 4 << "All";
+    QTest::newRow("list no match") << int(IDC_LIST) << "1/3" << -1 << "";
+    QTest::newRow("editable prefix") << int(IDC_COMBO) << "5" << 2 << "50";
+    QTest::newRow("editable first prefix") << int(IDC_COMBO) << "1" << 0 << "10";
+    QTest::newRow("editable no match") << int(IDC_COMBO) << "75" << -1 << "75";
+}
+
+void PlatformTest::comboWritingMatchesPrefixes()
+{
+    QFETCH(int, combo);
+    QFETCH(QString, value);
+    QFETCH(int, index);
+    QFETCH(QString, shown);
+    CTestDlg dlg;
+    dlg.Create();
+    dlg.GetDlgItemAs<QComboBox>(combo)->setCurrentIndex(1);
+    (combo == IDC_LIST ? dlg.m_strList : dlg.m_strCombo) = value.toStdString();
+    dlg.UpdateData(false);
+    QCOMPARE(dlg.GetDlgItemAs<QComboBox>(combo)->currentIndex(), index);
+    QVERIFY(dlg.UpdateData(true));
+    QCOMPARE(QString::fromStdString(combo == IDC_LIST ? dlg.m_strList : dlg.m_strCombo), shown);
+}
+
+void PlatformTest::postedMessagesEachReachTheHandler()
+{
+    CTestDlg dlg;
+    dlg.Create();
+    for (WPARAM w = 1; w <= 3; ++w)
+        dlg.PostMessage(WM_USER + 5, w, 0);
+    QVERIFY(dlg.m_posted.empty());  // not before the event loop runs
+    QCoreApplication::processEvents();
+    QCOMPARE(dlg.m_posted, (std::vector<WPARAM>{1, 2, 3}));
+}
+
+void PlatformTest::keysAndCloseBoxGiveCommands()
+{
+    CTestDlg dlg;
+    dlg.Create();
+    dlg.show();
+    // Enter in an edit box is the OK command; on a push button it presses that button.
+    dlg.Edit(IDC_A)->setFocus();
+    QTest::keyClick(dlg.Edit(IDC_A), Qt::Key_Return);
+    QCOMPARE(dlg.m_nOkCommands, 1);
+    auto* pCancel = dlg.GetDlgItem(IDCANCEL);
+    pCancel->setFocus();
+    QTest::keyClick(pCancel, Qt::Key_Return);
+    QCOMPARE(dlg.m_nOkCommands, 1);
+    QCOMPARE(dlg.ModalResult(), IDCANCEL);
+    QVERIFY(dlg.isHidden());
+
+    CTestDlg dlg2;
+    dlg2.Create();
+    dlg2.show();
+    QTest::keyClick(dlg2.Edit(IDC_B), Qt::Key_Escape);
+    QCOMPARE(dlg2.ModalResult(), IDCANCEL);
+
+    CTestDlg dlg3;
+    dlg3.Create();
+    dlg3.show();
+    dlg3.close();
+    QCOMPARE(dlg3.ModalResult(), IDCANCEL);
+    QVERIFY(dlg3.isHidden());
+}
+
+void PlatformTest::windowMenuFromRightClickAndAltSpace()
+{
+    CTestDlg dlg;
+    dlg.Create();
+    dlg.GetSystemMenu()->AppendMenu(MF_SEPARATOR);
+    dlg.GetSystemMenu()->AppendMenu(MF_STRING, 0x10, "About(&A)...");
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+
+    QStringList texts;
+    auto pickLast = [&texts] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!pMenu)
+            return;
+        for (QAction* pAction : pMenu->actions())
+            texts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+        pMenu->actions().last()->trigger();
+        pMenu->close();
+    };
+    QTimer::singleShot(100, pickLast);
+    // A right click on free space (below the last control).
+    const QPoint free(dlg.width() - 4, dlg.height() - 4);
+    QTest::mouseClick(dlg.windowHandle(), Qt::RightButton, {}, free);
+    QTRY_COMPARE(dlg.m_sysCommands.size(), size_t(1));
+    QCOMPARE(texts, (QStringList{QStringLiteral("閉じる(&C)"), QStringLiteral("-"), QStringLiteral("About(&A)...")}));
+    QCOMPARE(dlg.m_sysCommands[0], 0x10u);
+
+    // Alt+Space, then Close: the cancel command.
+    QTimer::singleShot(100, [] {
+        if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            pMenu->actions().first()->trigger();
+            pMenu->close();
+        }
+    });
+    QTest::keyClick(&dlg, Qt::Key_Space, Qt::AltModifier);
+    QTRY_COMPARE(dlg.m_sysCommands.size(), size_t(2));
+    QCOMPARE(dlg.m_sysCommands[1], SC_CLOSE);
+    QCOMPARE(dlg.ModalResult(), IDCANCEL);
+}
+
+static QString ConfPath(const QString& strKey, const QString& strApp)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" + strKey + "/" + strApp +
+           ".conf";
+}
+
+void PlatformTest::profileIntegersAndTexts()
+{
+    CWinApp app;
+    app.m_strAppName = "ProfileWrite";
+    app.SetRegistryKey("鍵 テスト");
+    QVERIFY(app.WriteProfileInt("Sec", "Hue", -180));
+    QVERIFY(app.WriteProfileInt("Sec", "Min", INT_MIN));
+    QVERIFY(app.WriteProfileString("Sec", "Path", "D:\\写真, 2007"));
+    QCOMPARE(app.GetProfileInt("Sec", "Hue", 0), -180);
+    QCOMPARE(app.GetProfileString("Sec", "Path", ""), std::string("D:\\写真, 2007"));
+    QCOMPARE(app.GetProfileInt("Sec", "Missing", 7), 7);
+    QCOMPARE(app.GetProfileString("Other", "Missing", "def"), std::string("def"));
+
+    // What a later process reads: the file itself.
+    QFile file(ConfPath(QStringLiteral("鍵 テスト"), QStringLiteral("ProfileWrite")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString strText = QString::fromUtf8(file.readAll());
+    QVERIFY2(strText.contains(QStringLiteral("[Sec]")), qPrintable(strText));
+    QVERIFY(strText.contains(QStringLiteral("Hue=-180")));
+    QVERIFY(strText.contains(QStringLiteral("Min=-2147483648")));
+}
+
+void PlatformTest::unreadableProfileValuesGiveDefaults()
+{
+    // Written by another program before this process opens the file.
+    const QString strPath = ConfPath(QStringLiteral("Other"), QStringLiteral("ProfileRead"));
+    QDir().mkpath(QFileInfo(strPath).absolutePath());
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Sec]\nHue=-180\nMin=-2147483648\nBig=4294967296\nWord=abc\nList=a, b\nText=\xe5\x86\x99\xe7\x9c\x9f\n"
+               "Number=12\n");
+    file.close();
+
+    CWinApp app;
+    app.m_strAppName = "ProfileRead";
+    app.SetRegistryKey("Other");
+    QCOMPARE(app.GetProfileInt("Sec", "Hue", 0), -180);
+    QCOMPARE(app.GetProfileInt("Sec", "Min", 0), INT_MIN);
+    QCOMPARE(app.GetProfileInt("Sec", "Big", 5), 5);
+    QCOMPARE(app.GetProfileInt("Sec", "Word", 5), 5);
+    QCOMPARE(app.GetProfileInt("Sec", "List", 5), 5);
+    QCOMPARE(app.GetProfileString("Sec", "List", "d"), std::string("d"));
+    QCOMPARE(app.GetProfileString("Sec", "Text", ""), std::string("写真"));
+    QCOMPARE(app.GetProfileString("Sec", "Number", ""), std::string("12"));
+}
+
+void PlatformTest::applicationNameIsTheExecutableBaseName()
+{
+    CWinApp app;
+    app.InitInstance();
+    QCOMPARE(app.m_strAppName, std::string("test_platform"));
+    QCOMPARE(AfxGetAppName(), std::string("test_platform"));
+}
+
+int main(int argc, char** argv)
+{
+    // QSettings fixes its folders at first use: a private one for the whole run.
+    QTemporaryDir configDir;
+    qputenv("XDG_CONFIG_HOME", configDir.path().toUtf8());
+    QApplication app(argc, argv);
+    AfxPrepareFonts();
+    PlatformTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "platform_test.moc"

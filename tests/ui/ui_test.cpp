@@ -1,0 +1,806 @@
+// The main window driven through its controls, offscreen, with message boxes and file
+// dialogs answered through the seam; real JPEG files, real QSettings in a temp folder.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+#include <QtTest>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/dib_image.h"
+#include "engine/random.h"
+#include "platform/common_dialogs.h"
+#include "platform/fonts.h"
+#include "platform/win_app.h"
+#include "res/resource.h"
+#include "settings/app_settings.h"
+#include "tests/ui/jpeg_files.h"
+#include "ui/about_dlg.h"
+#include "ui/retouch_dlg.h"
+
+namespace {
+
+const char* const kKey = "アプリケーション ウィザードで生成されたローカル アプリケーション";
+const char* const kSection = "SnapwellerSettings";
+
+struct Answers {
+    std::vector<MessageBoxRequest> boxes;
+    std::deque<int> boxAnswers;  // IDYES/IDNO; IDNO when none is queued
+    std::vector<FileDialogRequest> files;
+    std::deque<std::optional<std::string>> fileAnswers;  // cancelled when none is queued
+};
+Answers g_answers;
+
+QString ConfPath(const std::string& strApp)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
+           QString::fromUtf8(kKey) + "/" + QString::fromStdString(strApp) + ".conf";
+}
+
+QString ReadText(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void SendDrop(QWidget* pTarget, const QList<QUrl>& urls)
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint pos(pTarget->width() / 2, pTarget->height() / 2);
+    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pTarget, &enter);
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pTarget, &drop);
+}
+
+}  // namespace
+
+class UiTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CWinApp> m_pApp;
+    std::unique_ptr<CRetouchDlg> m_pDlg;
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    int m_nRun = 0;
+
+    // A new application name per test: its own settings file, no cached values.
+    CWinApp& NewApp()
+    {
+        m_pApp = std::make_unique<CWinApp>();
+        m_pApp->m_strAppName = "UiTest" + std::to_string(++m_nRun);
+        m_pApp->SetRegistryKey(kKey);
+        return *m_pApp;
+    }
+    CRetouchDlg& OpenDialog()
+    {
+        m_pDlg = std::make_unique<CRetouchDlg>();
+        m_pDlg->Create();
+        m_pDlg->show();
+        QCoreApplication::processEvents();
+        return *m_pDlg;
+    }
+    // Destroys the window (which saves the settings) and returns the settings file's text.
+    QString CloseDialog()
+    {
+        m_pDlg.reset();
+        return ReadText(ConfPath(m_pApp->m_strAppName));
+    }
+    template <class T>
+    T* Item(int nId) { return m_pDlg->GetDlgItemAs<T>(nId); }
+    QString Dir(const QString& strName = {}) const { return m_pDir->path() + (strName.isEmpty() ? "" : "/" + strName); }
+    std::string Path(const QString& strName) const { return Dir(strName).toStdString(); }
+    void Click(int nId) { QTest::mouseClick(Item<QAbstractButton>(nId), Qt::LeftButton); }
+    void TypeInto(int nId, const QString& strKeys)
+    {
+        QLineEdit* pEdit = Item<QLineEdit>(nId);
+        pEdit->setFocus();
+        pEdit->selectAll();
+        QTest::keyClicks(pEdit, strKeys);
+    }
+    // Marks the working picture so that a later reprocessing shows.
+    void MarkWork()
+    {
+        DibImage* pWork = m_pDlg->m_engine.m_pWork->GetDib();
+        std::memset(pWork->Bits(), 0x77, pWork->SizeBytes());
+    }
+    bool WorkMarked() const { return m_pDlg->m_engine.m_pWork->GetDib()->Bits()[0] == 0x77; }
+    void LoadByDrop(const QString& strName)
+    {
+        SendDrop(m_pDlg.get(), {QUrl::fromLocalFile(Dir(strName))});
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init()
+    {
+        AppSettings = AppSettingsRecord();
+        g_answers = Answers();
+        SetMessageBoxAnswerer([](const MessageBoxRequest& request) {
+            g_answers.boxes.push_back(request);
+            if (g_answers.boxAnswers.empty())
+                return (request.nType & MB_BUTTONMASK) == MB_YESNO ? IDNO : IDOK;
+            const int nAnswer = g_answers.boxAnswers.front();
+            g_answers.boxAnswers.pop_front();
+            return nAnswer;
+        });
+        SetFileDialogAnswerer([](const FileDialogRequest& request) -> std::optional<std::string> {
+            g_answers.files.push_back(request);
+            if (g_answers.fileAnswers.empty())
+                return std::nullopt;
+            std::optional<std::string> answer = g_answers.fileAnswers.front();
+            g_answers.fileAnswers.pop_front();
+            return answer;
+        });
+        m_pDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/luiXXXXXX");
+        QVERIFY(WriteTestJpeg(Path("photo.jpg"), 64, 48));
+        NewApp();
+    }
+    void cleanup()
+    {
+        m_pDlg.reset();
+        m_pApp.reset();
+        QDir::setCurrent(QDir::tempPath());
+        SetMessageBoxAnswerer({});
+        SetFileDialogAnswerer({});
+        RandomFixSeed(std::nullopt);
+    }
+
+    // Start-up, settings and the exchange.
+    void firstStartShowsDefaultsAndWritesAll22();
+    void carriedThroughValuesWrittenBackUnchanged();
+    void negativeHueRoundTrips();
+    void storedSharpAboveRange();
+    void typingIntoTheDepthBox();
+    void emptiedBoxGetsItsValueBack();
+    void windowMenuEndsWithAboutItem();
+    void exitWithoutAnythingOpened();
+    void exitQuestionAfterAName();
+
+    // The effect panel.
+    void storedFrameMode();
+    void saturationThenGlassRanges();
+    void typedValueWaitsForARelease();
+    void keyboardMovesCountForNothing();
+    void sameEffectAgainWithYes();
+    void noQuestionBeforeAFileIsOpen();
+    void kindSelectionReprocesses();
+
+    // The preview.
+    void previewGeometry_data();
+    void previewGeometry();
+    void smallerPictureLeavesNothingBehind();
+
+    // The file commands.
+    void openDerivesTheNameFirst();
+    void openWithoutADotDecodesNothing();
+    void dropTakesTheFirstFileAndDecodesFirst();
+    void dropOfATextFileAfterAPicture();
+    void editsLeaveDropsToTheWindow();
+    void saveTwiceInTheConfirmedFolder();
+    void failedSaveIsReported();
+    void storedQualityFiveShowsFifty();
+    void enterSavesAndEscapeExits();
+    void windowSavesWhatTheBatchToolWrites();
+};
+
+void UiTest::firstStartShowsDefaultsAndWritesAll22()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("るめっと V1.06"));
+    QVERIFY(Item<QAbstractButton>(IDC_SHARP)->isChecked());
+    QCOMPARE(Item<QLabel>(IDC_LABEL1)->text(), QStringLiteral("深度"));
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("50"));
+    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 50);
+    for (int nId : {IDC_LABEL2, IDC_SLIDER2, IDC_EDIT2, IDC_LABEL3, IDC_SLIDER3, IDC_EDIT3, IDC_KINDLIST})
+        QVERIFY2(dlg.GetDlgItem(nId)->isHidden(), qPrintable(QString::number(nId)));
+    QVERIFY(!Item<QLineEdit>(IDC_EDIT1)->isHidden());
+    QCOMPARE(Item<QComboBox>(IDC_REDUCE)->currentText(), QStringLiteral("1/2"));
+    QCOMPARE(Item<QComboBox>(IDC_QUALITY)->currentText(), QStringLiteral("60"));
+    QCOMPARE(dlg.focusWidget(), dlg.GetDlgItem(IDC_OPEN));
+    QVERIFY(g_answers.boxes.empty());
+
+    const QString strText = CloseDialog();
+    QCOMPARE(strText.count(QRegularExpression(QStringLiteral("\\n\\w+="))), 22);
+    QVERIFY(strText.contains(QStringLiteral("ModMode=1")));
+    QVERIFY(strText.contains(QStringLiteral("CompressDenom=2")));
+    QVERIFY(strText.contains(QStringLiteral("CompressRate=60")));
+}
+
+void UiTest::carriedThroughValuesWrittenBackUnchanged()
+{
+    m_pApp->WriteProfileString(kSection, "BasePath", "E:\\写真");
+    m_pApp->WriteProfileString(kSection, "CameraPath", "F:\\DCIM");
+    m_pApp->WriteProfileString(kSection, "Rate", "0.75");
+    m_pApp->WriteProfileInt(kSection, "DspTime", 9);
+    m_pApp->WriteProfileString(kSection, "CompressPath", "G:\\小さい");
+    m_pApp->WriteProfileInt(kSection, "SameFolder", 1);
+    m_pApp->WriteProfileInt(kSection, "ExifCheck", -3);
+    m_pApp->WriteProfileInt(kSection, "Color", 0);
+    m_pApp->WriteProfileInt(kSection, "PicWindow", 2);
+    m_pApp->WriteProfileInt(kSection, "Delete", 0);
+    OpenDialog();
+    Click(IDC_SOFT);
+    CloseDialog();
+    // Read back by another application object, as the next run would.
+    CWinApp next;
+    next.m_strAppName = m_pApp->m_strAppName;
+    next.SetRegistryKey(kKey);
+    QCOMPARE(next.GetProfileString(kSection, "BasePath", ""), std::string("E:\\写真"));
+    QCOMPARE(next.GetProfileString(kSection, "CameraPath", ""), std::string("F:\\DCIM"));
+    QCOMPARE(next.GetProfileString(kSection, "Rate", ""), std::string("0.75"));
+    QCOMPARE(next.GetProfileInt(kSection, "DspTime", 0), 9);
+    QCOMPARE(next.GetProfileString(kSection, "CompressPath", ""), std::string("G:\\小さい"));
+    QCOMPARE(next.GetProfileInt(kSection, "SameFolder", 0), 1);
+    QCOMPARE(next.GetProfileInt(kSection, "ExifCheck", 0), -3);
+    QCOMPARE(next.GetProfileInt(kSection, "Color", 1), 0);
+    QCOMPARE(next.GetProfileInt(kSection, "PicWindow", 0), 2);
+    QCOMPARE(next.GetProfileInt(kSection, "Delete", 1), 0);
+    QCOMPARE(next.GetProfileInt(kSection, "ModMode", 0), 3);
+}
+
+void UiTest::negativeHueRoundTrips()
+{
+    // Written as a file by an earlier run: every value comes back as text.
+    const QString strPath = ConfPath(m_pApp->m_strAppName);
+    QDir().mkpath(QFileInfo(strPath).absolutePath());
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[SnapwellerSettings]\nHue=-180\nModMode=4\n");
+    file.close();
+    OpenDialog();
+    QVERIFY(Item<QAbstractButton>(IDC_SATURATION)->isChecked());
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("-180"));
+    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), -180);
+    QVERIFY(CloseDialog().contains(QStringLiteral("\nHue=-180\n")));
+}
+
+void UiTest::storedSharpAboveRange()
+{
+    m_pApp->WriteProfileInt(kSection, "Sharp", 150);
+    OpenDialog();
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("150"));
+    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 100);
+    // The next reading of the controls reports the box's range.
+    QTest::mouseClick(Item<QSlider>(IDC_SLIDER2), Qt::LeftButton);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("Please enter an integer between 0 and 100."));
+}
+
+void UiTest::typingIntoTheDepthBox()
+{
+    OpenDialog();
+    TypeInto(IDC_EDIT1, QStringLiteral("1"));
+    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 1);
+    QTest::keyClicks(Item<QLineEdit>(IDC_EDIT1), QStringLiteral("2"));
+    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 12);
+    QVERIFY(g_answers.boxes.empty());
+    QTest::keyClicks(Item<QLineEdit>(IDC_EDIT1), QStringLiteral("0"));
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("Please enter an integer between 0 and 100."));
+    QCOMPARE(g_answers.boxes[0].strCaption, m_pApp->m_strAppName);
+    QCOMPARE(g_answers.boxes[0].nType & MB_ICONMASK, MB_ICONWARNING);
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("12"));
+    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 12);
+    QCOMPARE(m_pDlg->focusWidget(), Item<QLineEdit>(IDC_EDIT1));
+    QCOMPARE(AppSettings.Sharp, 50);  // nothing stored before a release
+}
+
+void UiTest::emptiedBoxGetsItsValueBack()
+{
+    OpenDialog();
+    QLineEdit* pEdit = Item<QLineEdit>(IDC_EDIT1);
+    pEdit->setFocus();
+    pEdit->selectAll();
+    QTest::keyClick(pEdit, Qt::Key_Backspace);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("Please enter an integer."));
+    QCOMPARE(pEdit->text(), QStringLiteral("50"));
+    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 50);
+}
+
+void UiTest::windowMenuEndsWithAboutItem()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const std::vector<CMenu::Item>& items = dlg.GetSystemMenu()->Items();
+    QVERIFY(items.size() >= 2);
+    QVERIFY(items[items.size() - 2].nFlags & MF_SEPARATOR);
+    QCOMPARE(items.back().strText, std::string("バージョン情報 Lumetto(&A)..."));
+    QCOMPARE(items.back().nId, IDM_ABOUTBOX);
+
+    // Right click on the preview area, choose the last item; the About box opens.
+    QStringList aboutTexts;
+    QString strAboutCaption;
+    QTimer::singleShot(100, [&] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(pMenu);
+        QCOMPARE(pMenu->actions().last()->text(), QStringLiteral("バージョン情報 Lumetto(&A)..."));
+        QTimer::singleShot(100, [&] {
+            auto* pAbout = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+            QVERIFY(pAbout);
+            strAboutCaption = pAbout->windowTitle();
+            for (QLabel* pLabel : pAbout->findChildren<QLabel*>())
+                if (!pLabel->text().isEmpty())
+                    aboutTexts << pLabel->text();
+                else
+                    QVERIFY(!pLabel->pixmap().isNull());
+            QTest::keyClick(pAbout->GetDlgItem(IDOK), Qt::Key_Return);
+        });
+        pMenu->actions().last()->trigger();
+        pMenu->close();
+    });
+    const QPoint free(40, 40);
+    QTest::mouseClick(dlg.windowHandle(), Qt::RightButton, {}, free);
+    QTRY_COMPARE(strAboutCaption, QStringLiteral("バージョン情報 るめっと"));
+    QVERIFY(aboutTexts.contains(QStringLiteral("るめっと Version 1.0.0.1")));
+    QVERIFY(!dlg.isHidden());
+}
+
+void UiTest::exitWithoutAnythingOpened()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    Click(IDCANCEL);
+    QVERIFY(g_answers.boxes.empty());
+    QCOMPARE(dlg.ModalResult(), IDCANCEL);
+    QVERIFY(dlg.isHidden());
+    QVERIFY(CloseDialog().contains(QStringLiteral("ModMode=1")));
+}
+
+void UiTest::exitQuestionAfterAName()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    // The close box and the window menu's Close ask the same question; No keeps the window.
+    dlg.close();
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("ファイルを保存しましたか？このまま終了してよろしいですか？"));
+    QCOMPARE(g_answers.boxes[0].strCaption, std::string("通知"));
+    QCOMPARE(g_answers.boxes[0].nType, MB_YESNO);
+    QVERIFY(!dlg.isHidden());
+    g_answers.boxAnswers = {IDYES};
+    QTimer::singleShot(100, [] {
+        if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            pMenu->actions().first()->trigger();
+            pMenu->close();
+        }
+    });
+    dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
+    QCOMPARE(g_answers.boxes.size(), size_t(2));
+    QVERIFY(dlg.isHidden());
+}
+
+void UiTest::storedFrameMode()
+{
+    m_pApp->WriteProfileInt(kSection, "ModMode", 6);
+    m_pApp->WriteProfileInt(kSection, "FrameMode", 1);
+    OpenDialog();
+    QVERIFY(Item<QAbstractButton>(IDC_FRAME)->isChecked());
+    QVERIFY(!Item<QAbstractButton>(IDC_SHARP)->isChecked());
+    for (int nId : {IDC_SLIDER1, IDC_SLIDER2, IDC_SLIDER3, IDC_EDIT1, IDC_LABEL2})
+        QVERIFY(m_pDlg->GetDlgItem(nId)->isHidden());
+    QListWidget* pList = Item<QListWidget>(IDC_KINDLIST);
+    QVERIFY(!pList->isHidden());
+    QCOMPARE(pList->count(), 8);
+    QCOMPARE(pList->item(0)->text(), QStringLiteral("ほそい額縁"));
+    QCOMPARE(pList->item(7)->text(), QStringLiteral("はっきりドット額縁"));
+    QCOMPARE(pList->currentRow(), 1);
+    QCOMPARE(pList->currentItem()->text(), QStringLiteral("中くらい額縁"));
+    QCOMPARE(pList->height(), 6 * pList->sizeHintForRow(0));
+    QCOMPARE(m_pDlg->m_engine.m_nFrameKind, 1);
+    QCOMPARE(m_pDlg->m_engine.m_nType, 6);
+}
+
+void UiTest::saturationThenGlassRanges()
+{
+    OpenDialog();
+    Click(IDC_SATURATION);
+    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->minimum(), -180);
+    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->maximum(), 180);
+    QCOMPARE(Item<QSlider>(IDC_SLIDER3)->minimum(), -100);
+    QCOMPARE(Item<QLabel>(IDC_LABEL2)->text(), QStringLiteral("彩度"));
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT2)->text(), QStringLiteral("40"));
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT3)->text(), QStringLiteral("10"));
+    Click(IDC_GLASS);
+    QCOMPARE(Item<QSlider>(IDC_SLIDER3)->minimum(), 0);
+    QCOMPARE(Item<QSlider>(IDC_SLIDER3)->maximum(), 100);
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT3)->text(), QStringLiteral("50"));
+    QCOMPARE(Item<QLabel>(IDC_LABEL3)->text(), QStringLiteral("深度"));
+    QListWidget* pList = Item<QListWidget>(IDC_KINDLIST);
+    QCOMPARE(pList->count(), 3);
+    QCOMPARE(pList->currentItem()->text(), QStringLiteral("中くらいのグラス"));
+    QCOMPARE(pList->height(), 4 * pList->sizeHintForRow(0));
+    QVERIFY(pList->geometry().bottom() < Item<QSlider>(IDC_SLIDER3)->geometry().top());
+    TypeInto(IDC_EDIT3, QStringLiteral("-5"));
+    QCOMPARE(g_answers.boxes.back().strText, std::string("Please enter an integer between 0 and 100."));
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT3)->text(), QStringLiteral("50"));
+}
+
+void UiTest::typedValueWaitsForARelease()
+{
+    OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    const double fCentreBefore = m_pDlg->m_engine.m_kernelSharp[4];
+    MarkWork();
+    TypeInto(IDC_EDIT1, QStringLiteral("30"));
+    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 30);
+    QCoreApplication::processEvents();
+    QVERIFY(WorkMarked());
+    QCOMPARE(AppSettings.Sharp, 50);
+    QCOMPARE(m_pDlg->m_engine.m_kernelSharp[4], fCentreBefore);
+
+    // A press and release on the thumb: nothing moves, but the release takes the value.
+    QSlider* pSlider = Item<QSlider>(IDC_SLIDER1);
+    const int nThumbX = QStyle::sliderPositionFromValue(0, 100, 30, pSlider->width() - 12) + 6;
+    QTest::mousePress(pSlider, Qt::LeftButton, {}, QPoint(nThumbX, pSlider->height() / 2));
+    QTest::mouseRelease(pSlider, Qt::LeftButton, {}, QPoint(nThumbX, pSlider->height() / 2));
+    QCOMPARE(AppSettings.Sharp, pSlider->value());
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QString::number(pSlider->value()));
+    QVERIFY(m_pDlg->m_engine.m_kernelSharp[4] != fCentreBefore);
+    QCoreApplication::processEvents();
+    QVERIFY(!WorkMarked());
+}
+
+void UiTest::keyboardMovesCountForNothing()
+{
+    OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    MarkWork();
+    QSlider* pSlider = Item<QSlider>(IDC_SLIDER1);
+    pSlider->setFocus();
+    QTest::keyClick(pSlider, Qt::Key_Right);
+    QTest::keyClick(pSlider, Qt::Key_PageUp);
+    QVERIFY(pSlider->value() > 50);
+    QCoreApplication::processEvents();
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("50"));
+    QCOMPARE(AppSettings.Sharp, 50);
+    QVERIFY(WorkMarked());
+
+    // A click in another trackbar's channel ends a capture: all three positions are read.
+    Click(IDC_PENCIL);
+    QCoreApplication::processEvents();
+    QSlider* pSecond = Item<QSlider>(IDC_SLIDER2);
+    QTest::mouseClick(pSecond, Qt::LeftButton, {}, QPoint(pSecond->width() - 3, pSecond->height() / 2));
+    QCOMPARE(pSecond->value(), 60);  // one page towards the click
+    QCOMPARE(AppSettings.Depth, 60);
+    QCOMPARE(m_pDlg->m_engine.m_nDensity, 60);
+}
+
+void UiTest::sameEffectAgainWithYes()
+{
+    OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    CImageEngine& engine = m_pDlg->m_engine;
+    const DibImage* pWorkBefore = engine.m_pWork->GetDib();
+    const DibImage* pSourceBefore = engine.m_pSource->GetDib();
+    g_answers.boxAnswers = {IDYES};
+    Click(IDC_SHARP);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("効果をそのまま引き継ぎますか？"));
+    QCOMPARE(g_answers.boxes[0].strCaption, std::string("通知"));
+    QCOMPARE(g_answers.boxes[0].nType, MB_YESNO);
+    QCOMPARE(engine.m_pSource->GetDib(), pWorkBefore);
+    QCOMPARE(engine.m_pWork->GetDib(), pSourceBefore);
+    QCoreApplication::processEvents();
+    // The same as sharpening twice by hand.
+    CImageEngine reference;
+    QVERIFY(reference.LoadJpeg(Path("photo.jpg"), 2));
+    reference.SetParams(50, 50, 50);
+    reference.Process();
+    std::swap(reference.m_pSource, reference.m_pWork);
+    reference.Process();
+    const DibImage* pExpected = reference.m_pWork->GetDib();
+    const DibImage* pWork = engine.m_pWork->GetDib();
+    QCOMPARE(pWork->SizeBytes(), pExpected->SizeBytes());
+    QVERIFY(std::memcmp(pWork->Bits(), pExpected->Bits(), pWork->SizeBytes()) == 0);
+
+    // No: nothing is exchanged.
+    const DibImage* pSourceNow = engine.m_pSource->GetDib();
+    Click(IDC_SOFT);
+    QCOMPARE(engine.m_pSource->GetDib(), pSourceNow);
+}
+
+void UiTest::noQuestionBeforeAFileIsOpen()
+{
+    OpenDialog();
+    for (int nId : {IDC_PENCIL, IDC_SOFT, IDC_SATURATION, IDC_AUTO, IDC_FRAME, IDC_GLASS, IDC_SHARP})
+        Click(nId);
+    QVERIFY(g_answers.boxes.empty());
+    QCOMPARE(AppSettings.ModMode, 1);
+}
+
+void UiTest::kindSelectionReprocesses()
+{
+    OpenDialog();
+    Click(IDC_FRAME);
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    g_answers.boxAnswers.clear();
+    MarkWork();
+    QListWidget* pList = Item<QListWidget>(IDC_KINDLIST);
+    const QRect rect = pList->visualItemRect(pList->item(3));
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(AppSettings.FrameMode, 3);
+    QCOMPARE(m_pDlg->m_engine.m_nFrameKind, 3);
+    QVERIFY(WorkMarked());
+    QCoreApplication::processEvents();
+    QVERIFY(!WorkMarked());
+}
+
+void UiTest::previewGeometry_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("taller") << QSize(300, 400) << QRect(76, 0, 290, 387);
+    QTest::newRow("wider") << QSize(640, 480) << QRect(0, 28, 442, 331);
+    QTest::newRow("same shape") << QSize(884, 774) << QRect(0, 0, 442, 387);
+}
+
+void UiTest::previewGeometry()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QRect, expected);
+    CRetouchDlg& dlg = OpenDialog();
+    dlg.GetDlgItem(IDC_PICTURE)->resize(442, 387);
+    std::unique_ptr<DibImage> pDib = DibImage::Create(picture.width(), picture.height());
+    std::memset(pDib->Bits(), 0xFF, pDib->SizeBytes());
+    dlg.m_engine.AttachSource(std::move(pDib));
+    dlg.m_engine.m_nType = 8;  // no effect: an all-black working picture
+    dlg.DrawPreview(1);
+    QCOMPARE(dlg.PreviewRect(), expected);
+    const QImage& surface = dlg.PreviewSurface();
+    QCOMPARE(surface.size(), QSize(442, 387));
+    const QRgb face = dlg.palette().color(QPalette::Button).rgb();
+    QCOMPARE(surface.pixel(expected.center()), qRgb(0, 0, 0));
+    if (expected.x() > 0)
+        QCOMPARE(surface.pixel(expected.x() - 1, 100), face);
+    if (expected.y() > 0)
+        QCOMPARE(surface.pixel(100, expected.y() - 1), face);
+}
+
+void UiTest::smallerPictureLeavesNothingBehind()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    dlg.GetDlgItem(IDC_PICTURE)->resize(442, 387);
+    QVERIFY(WriteTestJpeg(Path("big.jpg"), 884, 774));
+    QVERIFY(WriteTestJpeg(Path("tall.jpg"), 60, 160));
+    AppSettings.CompressDenom = 1;
+    LoadByDrop(QStringLiteral("big.jpg"));
+    QVERIFY(dlg.PreviewSurface().pixel(5, 200) != dlg.palette().color(QPalette::Button).rgb());
+    LoadByDrop(QStringLiteral("tall.jpg"));
+    const QRgb face = dlg.palette().color(QPalette::Button).rgb();
+    QCOMPARE(dlg.PreviewSurface().pixel(5, 200), face);
+    QCOMPARE(dlg.PreviewSurface().pixel(436, 5), face);
+    // Painting alone draws the same picture without processing it again.
+    MarkWork();
+    dlg.repaint();
+    QVERIFY(WorkMarked());
+}
+
+void UiTest::openDerivesTheNameFirst()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    g_answers.fileAnswers = {Path("photo.jpg")};
+    Click(IDC_OPEN);
+    QCOMPARE(g_answers.files.size(), size_t(1));
+    const FileDialogRequest& request = g_answers.files[0];
+    QVERIFY(request.bOpen);
+    QCOMPARE(request.strDefExt, std::string("jpg"));
+    QCOMPARE(request.strFileName, std::string("*.jpg"));
+    QCOMPARE(request.filters.size(), size_t(2));
+    QCOMPARE(request.filters[0].strLabel, std::string("JPG(*.jpg)"));
+    QCOMPARE(request.filters[0].strPattern, std::string("*.jpg"));
+    QCOMPARE(request.filters[1].strLabel, std::string("全て(*.*)"));
+    QCOMPARE(request.filters[1].strPattern, std::string("*.*"));
+    QVERIFY(request.nFlags & OFN_FILEMUSTEXIST);
+    QVERIFY(!(request.nFlags & OFN_OVERWRITEPROMPT));
+    QCOMPARE(dlg.m_strOutName, Path("photom.jpg"));
+    QVERIFY(dlg.GetDlgItem(IDC_HINT)->isHidden());
+    QCOMPARE(dlg.m_engine.m_nWidth, 32);  // reduced by the default 1/2
+
+    // A text file named .jpg: the decode error, yet the name is derived (so Exit asks).
+    QFile text(Dir("a.jpg"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    g_answers.fileAnswers = {Path("a.jpg")};
+    Click(IDC_OPEN);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("JPGファイルで無いか、JPGファイルの読み込みに失敗しました。"));
+    QCOMPARE(g_answers.boxes[0].strCaption, std::string("通知"));
+    QCOMPARE(g_answers.boxes[0].nType, MB_OK | MB_ICONERROR);
+    QCOMPARE(dlg.m_strOutName, Path("am.jpg"));
+}
+
+void UiTest::openWithoutADotDecodesNothing()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    QVERIFY(QFile::copy(Dir("photo.jpg"), Dir("nodot")));
+    QVERIFY(!Dir("nodot").contains(u'.'));
+    g_answers.fileAnswers = {Path("nodot")};
+    Click(IDC_OPEN);
+    QVERIFY(g_answers.boxes.empty());
+    QCOMPARE(dlg.m_engine.m_nHeight, 0);
+    QCOMPARE(dlg.m_strPath, Path("nodot"));
+    QVERIFY(dlg.m_strOutName.empty());
+    QVERIFY(!dlg.GetDlgItem(IDC_HINT)->isHidden());
+
+    // A change of the reduction decodes it, and the name stays as it was.
+    QComboBox* pReduce = Item<QComboBox>(IDC_REDUCE);
+    pReduce->setFocus();
+    QTest::keyClick(pReduce, Qt::Key_Down);
+    QCOMPARE(pReduce->currentText(), QStringLiteral("1/4"));
+    QCOMPARE(AppSettings.CompressDenom, 4);
+    QCOMPARE(dlg.m_engine.m_nWidth, 16);
+    QVERIFY(dlg.m_strOutName.empty());
+    QVERIFY(dlg.GetDlgItem(IDC_HINT)->isHidden());
+}
+
+void UiTest::dropTakesTheFirstFileAndDecodesFirst()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    QVERIFY(QDir().mkpath(Dir("旅行.2007")));
+    QVERIFY(WriteTestJpeg(Path("旅行.2007/photo"), 40, 30));
+    QVERIFY(WriteTestJpeg(Path("second.jpg"), 80, 60));
+    SendDrop(&dlg, {QUrl::fromLocalFile(Dir("旅行.2007/photo")), QUrl::fromLocalFile(Dir("second.jpg")),
+                    QUrl::fromLocalFile(Dir("photo.jpg"))});
+    QVERIFY(g_answers.boxes.empty());
+    QCOMPARE(dlg.m_strPath, Path("旅行.2007/photo"));
+    QCOMPARE(dlg.m_strOutName, Path("旅行m.jpg"));
+    QCOMPARE(dlg.m_engine.m_nWidth, 20);
+}
+
+void UiTest::dropOfATextFileAfterAPicture()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    QFile text(Dir("notes.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("hello");
+    text.close();
+    LoadByDrop(QStringLiteral("notes.txt"));
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].nType, MB_OK | MB_ICONERROR);
+    QCOMPARE(dlg.m_strPath, Path("notes.txt"));
+    QCOMPARE(dlg.m_strOutName, Path("photom.jpg"));
+}
+
+void UiTest::editsLeaveDropsToTheWindow()
+{
+    OpenDialog();
+    for (int nId : {IDC_EDIT1, IDC_EDIT2, IDC_EDIT3})
+        QVERIFY(!Item<QLineEdit>(nId)->acceptDrops());
+    QVERIFY(!Item<QComboBox>(IDC_QUALITY)->lineEdit()->acceptDrops());
+    QVERIFY(!Item<QComboBox>(IDC_QUALITY)->acceptDrops());
+    QVERIFY(m_pDlg->acceptDrops());
+}
+
+void UiTest::saveTwiceInTheConfirmedFolder()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    QVERIFY(QDir().mkpath(Dir("out")));
+    Item<QComboBox>(IDC_QUALITY)->setEditText(QStringLiteral("75"));
+    g_answers.fileAnswers = {Path("out/first.jpg"), Path("out/second.jpg")};
+    Click(IDOK);
+    QCOMPARE(g_answers.files.size(), size_t(1));
+    QVERIFY(!g_answers.files[0].bOpen);
+    QCOMPARE(g_answers.files[0].strFileName, Path("photom.jpg"));
+    QVERIFY(QFile::exists(Dir("out/first.jpg")));
+    QCOMPARE(dlg.m_strOutName, std::string("first.jpg"));
+    QCOMPARE(AppSettings.CompressRate, 75);
+    Click(IDOK);
+    QCOMPARE(g_answers.files[1].strFileName, std::string("first.jpg"));
+    QVERIFY(QFile::exists(Dir("out/second.jpg")));
+    QVERIFY(g_answers.boxes.empty());
+}
+
+void UiTest::failedSaveIsReported()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    QVERIFY(QDir().mkpath(Dir("taken.jpg")));  // a folder where the file should go
+    g_answers.fileAnswers = {Path("taken.jpg")};
+    Click(IDOK);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("ファイルの保存に失敗しました。"));
+    QCOMPARE(g_answers.boxes[0].strCaption, std::string("通知"));
+    QCOMPARE(g_answers.boxes[0].nType, MB_OK | MB_ICONERROR);
+    QCOMPARE(dlg.m_strOutName, std::string("taken.jpg"));
+}
+
+void UiTest::storedQualityFiveShowsFifty()
+{
+    m_pApp->WriteProfileInt(kSection, "CompressRate", 5);
+    m_pApp->WriteProfileInt(kSection, "CompressDenom", 3);
+    OpenDialog();
+    QCOMPARE(Item<QComboBox>(IDC_QUALITY)->currentText(), QStringLiteral("50"));
+    QCOMPARE(Item<QComboBox>(IDC_REDUCE)->currentIndex(), -1);
+    QCOMPARE(AppSettings.CompressRate, 5);
+    const QString strText = CloseDialog();
+    QVERIFY(strText.contains(QStringLiteral("CompressRate=50")));
+    QVERIFY(strText.contains(QStringLiteral("CompressDenom=0")));
+}
+
+void UiTest::enterSavesAndEscapeExits()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    QLineEdit* pEdit = Item<QLineEdit>(IDC_EDIT1);
+    pEdit->setFocus();
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    QCOMPARE(g_answers.files.size(), size_t(1));
+    QVERIFY(!g_answers.files[0].bOpen);
+    QTest::keyClick(Item<QComboBox>(IDC_QUALITY)->lineEdit(), Qt::Key_Enter);
+    QCOMPARE(g_answers.files.size(), size_t(2));
+
+    QTest::keyClick(pEdit, Qt::Key_Escape);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("ファイルを保存しましたか？このまま終了してよろしいですか？"));
+    QVERIFY(!dlg.isHidden());
+    g_answers.boxAnswers = {IDYES};
+    QTest::keyClick(pEdit, Qt::Key_Escape);
+    QVERIFY(dlg.isHidden());
+    QCOMPARE(dlg.ModalResult(), IDCANCEL);
+}
+
+void UiTest::windowSavesWhatTheBatchToolWrites()
+{
+    RandomFixSeed(7u);
+    QVERIFY(WriteTestJpeg(Path("in.jpg"), 203, 151));
+    m_pApp->WriteProfileInt(kSection, "CompressDenom", 2);
+    m_pApp->WriteProfileInt(kSection, "CompressRate", 75);
+    m_pApp->WriteProfileInt(kSection, "MosaicMode", 2);
+    m_pApp->WriteProfileInt(kSection, "MosaicRate", 60);
+    OpenDialog();
+    Click(IDC_GLASS);
+    LoadByDrop(QStringLiteral("in.jpg"));
+    g_answers.fileAnswers = {Path("window.jpg")};
+    Click(IDOK);
+    QVERIFY(g_answers.boxes.empty());
+
+    QProcess batch;
+    batch.start(QStringLiteral(LUMETTO_BATCH),
+                {"-r", "2", "-q", "75", "-e", "glass:2,60", "--seed", "7", "-o", Dir("batch.jpg"), Dir("in.jpg")});
+    QVERIFY(batch.waitForFinished(30000));
+    QCOMPARE(batch.exitCode(), 0);
+    QFile window(Dir("window.jpg"));
+    QFile batchFile(Dir("batch.jpg"));
+    QVERIFY(window.open(QIODevice::ReadOnly));
+    QVERIFY(batchFile.open(QIODevice::ReadOnly));
+    const QByteArray windowBytes = window.readAll();
+    QVERIFY(windowBytes.size() > 100);
+    QVERIFY(windowBytes == batchFile.readAll());
+}
+
+int main(int argc, char** argv)
+{
+    // QSettings fixes its folders at first use: one private folder for the whole run.
+    QTemporaryDir configDir;
+    qputenv("XDG_CONFIG_HOME", configDir.path().toUtf8());
+    QApplication app(argc, argv);
+    AfxPrepareFonts();
+    UiTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ui_test.moc"
