@@ -1,5 +1,7 @@
 #include "effects/adjust_hsv.h"
 
+#include <new>
+
 #include "effects/colour_model.h"
 #include "effects/hsv_tables.h"
 #include "effects/simd_kernels.h"
@@ -42,9 +44,11 @@ HsvPixel AdjustPixel(const uint8_t* pPixel, const HsvFactors& factors, int& nRed
 
 }  // namespace
 
-void BuildHsvTables(const HsvFactors& factors, HsvTables& tables)
+bool BuildHsvTables(const HsvFactors& factors, HsvTables& tables)
 {
-    tables.pLevels = std::make_unique_for_overwrite<uint32_t[]>(kLevelsEntries);
+    tables.pLevels.reset(new (std::nothrow) uint32_t[kLevelsEntries]);
+    if (!tables.pLevels)
+        return false;
     for (int nMax = 0; nMax < 256; ++nMax) {
         for (int d = 0; d <= nMax; ++d) {
             int nHue, nSat, nVal;
@@ -73,6 +77,7 @@ void BuildHsvTables(const HsvFactors& factors, HsvTables& tables)
         };
         tables.hues[nHue] = uint32_t(f) | uint32_t(i) << 9 | kChoices[i];
     }
+    return true;
 }
 
 HsvFactors HsvFactorsFor(int nHueDegrees, int nSaturation, int nValue)
@@ -109,7 +114,8 @@ HsvPixel AdjustHsvVector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nW
         return {};  // nothing to convert
     const HsvFactors factors = HsvFactorsFor(nHueDegrees, nSaturation, nValue);
     HsvTables tables;
-    BuildHsvTables(factors, tables);
+    if (!BuildHsvTables(factors, tables))  // no memory for the tables: the plain loop needs none
+        return AdjustHsvScalar(pSrc, pDst, nWidth, nHeight, nHueDegrees, nSaturation, nValue);
     const size_t nStride = DibStride(nWidth);
     const uint32_t* pLevels = tables.pLevels.get();
     switch (isa) {

@@ -24,6 +24,7 @@ constexpr uint32_t kGreenIsValue = 1u << 14, kGreenIsMid = 1u << 15;
 constexpr uint32_t kBlueIsValue = 1u << 16, kBlueIsMid = 1u << 17;
 constexpr int kLevelsEntries = 256 * 256;
 
-void BuildHsvTables(const HsvFactors& factors, HsvTables& tables);
+// False when the memory for the tables cannot be had (nothing is thrown).
+bool BuildHsvTables(const HsvFactors& factors, HsvTables& tables);
 
 }  // namespace fx
