@@ -1,10 +1,13 @@
 // The first five effects on a 24 MP photo-like picture in memory, one thread: each vector
-// path (per instruction set the CPU has), its plain reference loop beside it, and a plain
-// read+write pass over the same bytes for the ratio.
+// path (per instruction set the CPU has, NAME/<set>), its plain reference loop beside it
+// (NAME/reference), and a plain read+write pass over the same bytes for the ratio.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "bench/bench_pictures.h"
 #include "effects/adjust_hsv.h"
@@ -35,32 +38,41 @@ void CountMegapixels(benchmark::State& state)
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Arg: 0 the plain reference loop, 1 baseline vectors, 2 AVX2, 3 AVX-512.
+// One effect run: nullopt for the plain reference loop, else the vector path of that set.
 template <class Scalar, class Vector>
-void RunEffect(benchmark::State& state, Scalar runScalar, Vector runVector)
+void RunEffect(benchmark::State& state, std::optional<fx::SimdIsa> isa, Scalar runScalar,
+               Vector runVector)
 {
     Pictures& p = Shared();
     const uint8_t* pSrc = p.pSource->Bits();
     uint8_t* pDst = p.pWork->Bits();
-    const int nPath = static_cast<int>(state.range(0));
-    const fx::SimdIsa isa = static_cast<fx::SimdIsa>(nPath == 0 ? 0 : nPath - 1);
-    if (nPath != 0 && !fx::SimdIsaSupported(isa)) {
-        state.SkipWithError("instruction set not supported here");
-        return;
-    }
     for (auto _ : state) {
-        if (nPath == 0)
-            runScalar(pSrc, pDst, k24Width, k24Height);
+        if (isa)
+            runVector(*isa, pSrc, pDst, k24Width, k24Height);
         else
-            runVector(isa, pSrc, pDst, k24Width, k24Height);
+            runScalar(pSrc, pDst, k24Width, k24Height);
         benchmark::ClobberMemory();
     }
     CountMegapixels(state);
 }
 
-void PathArgs(benchmark::internal::Benchmark* b)
+// Registers NAME/reference and NAME/<set> for every set this CPU supports.
+template <class Scalar, class Vector>
+void RegisterEffect(const std::string& strName, Scalar runScalar, Vector runVector)
 {
-    b->ArgName("path")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+    const std::pair<const char*, fx::SimdIsa> sets[] = {{"avx512", fx::SimdIsa::kAvx512},
+                                                         {"avx2", fx::SimdIsa::kAvx2},
+                                                         {"baseline", fx::SimdIsa::kBaseline}};
+    for (const auto& [pName, isa] : sets) {
+        if (!fx::SimdIsaSupported(isa))
+            continue;
+        benchmark::RegisterBenchmark((strName + "/" + pName).c_str(),
+                                     [=](benchmark::State& state) { RunEffect(state, isa, runScalar, runVector); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark((strName + "/reference").c_str(), [=](benchmark::State& state) {
+        RunEffect(state, std::nullopt, runScalar, runVector);
+    })->Unit(benchmark::kMillisecond);
 }
 
 void BM_ReadWrite(benchmark::State& state)
@@ -74,41 +86,22 @@ void BM_ReadWrite(benchmark::State& state)
 }
 BENCHMARK(BM_ReadWrite)->Unit(benchmark::kMillisecond);
 
-void BM_Sharp(benchmark::State& state)
-{
-    RunEffect(state, [](auto... a) { fx::Convolve3x3Scalar(a..., kSharp50); },
-              [](auto... a) { fx::Convolve3x3Vector(a..., kSharp50); });
-}
-BENCHMARK(BM_Sharp)->Apply(PathArgs);
-
-void BM_Soft(benchmark::State& state)
-{
-    RunEffect(state, [](auto... a) { fx::Convolve3x3Scalar(a..., kSoft); },
-              [](auto... a) { fx::Convolve3x3Vector(a..., kSoft); });
-}
-BENCHMARK(BM_Soft)->Apply(PathArgs);
-
-void BM_Pencil(benchmark::State& state)
-{
-    RunEffect(state, [](auto... a) { fx::PencilSketchScalar(a..., 50, 50); },
-              [](auto... a) { fx::PencilSketchVector(a..., 50, 50); });
-}
-BENCHMARK(BM_Pencil)->Apply(PathArgs);
-
-void BM_AutoLevels(benchmark::State& state)
-{
-    RunEffect(state, [](auto... a) { fx::AutoLevelsScalar(a...); },
-              [](auto... a) { fx::AutoLevelsVector(a...); });
-}
-BENCHMARK(BM_AutoLevels)->Apply(PathArgs);
-
-void BM_Saturation(benchmark::State& state)
-{
-    RunEffect(state, [](auto... a) { fx::AdjustHsvScalar(a..., 0, 40, 10); },
-              [](auto... a) { fx::AdjustHsvVector(a..., 0, 40, 10); });
-}
-BENCHMARK(BM_Saturation)->Apply(PathArgs);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RegisterEffect("BM_Sharp", [](auto... a) { fx::Convolve3x3Scalar(a..., kSharp50); },
+                   [](auto... a) { fx::Convolve3x3Vector(a..., kSharp50); });
+    RegisterEffect("BM_Soft", [](auto... a) { fx::Convolve3x3Scalar(a..., kSoft); },
+                   [](auto... a) { fx::Convolve3x3Vector(a..., kSoft); });
+    RegisterEffect("BM_Pencil", [](auto... a) { fx::PencilSketchScalar(a..., 50, 50); },
+                   [](auto... a) { fx::PencilSketchVector(a..., 50, 50); });
+    RegisterEffect("BM_AutoLevels", [](auto... a) { fx::AutoLevelsScalar(a...); },
+                   [](auto... a) { fx::AutoLevelsVector(a...); });
+    RegisterEffect("BM_Saturation", [](auto... a) { fx::AdjustHsvScalar(a..., 0, 40, 10); },
+                   [](auto... a) { fx::AdjustHsvVector(a..., 0, 40, 10); });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
