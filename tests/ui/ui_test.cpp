@@ -190,6 +190,7 @@ private slots:
     void previewGeometry_data();
     void previewGeometry();
     void smallerPictureLeavesNothingBehind();
+    void previewIsUpright();
 
     // The file commands.
     void openDerivesTheNameFirst();
@@ -594,6 +595,20 @@ void UiTest::smallerPictureLeavesNothingBehind()
     MarkWork();
     dlg.repaint();
     QVERIFY(WorkMarked());
+}
+
+void UiTest::previewIsUpright()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    dlg.GetDlgItem(IDC_PICTURE)->resize(442, 387);
+    // Memory row 0 is the bottom of the picture: the lower half white, the upper black.
+    std::unique_ptr<DibImage> pDib = DibImage::Create(442, 387);
+    std::memset(pDib->Bits(), 0xFF, pDib->Stride() * 190);
+    dlg.m_engine.AttachSource(std::move(pDib));
+    dlg.m_engine.m_nType = 3;
+    dlg.DrawPreview(1);
+    QCOMPARE(qGray(dlg.PreviewSurface().pixel(200, 50)), 0);
+    QVERIFY(qGray(dlg.PreviewSurface().pixel(200, 330)) > 240);
 }
 
 void UiTest::openDerivesTheNameFirst()
