@@ -44,11 +44,11 @@ HsvPixel AdjustPixel(const uint8_t* pPixel, const HsvFactors& factors, int& nRed
 
 }  // namespace
 
-bool BuildHsvTables(const HsvFactors& factors, HsvTables& tables)
+std::unique_ptr<uint32_t[]> BuildHsvLevels(const HsvFactors& factors)
 {
-    tables.pLevels.reset(new (std::nothrow) uint32_t[kLevelsEntries]);
-    if (!tables.pLevels)
-        return false;
+    std::unique_ptr<uint32_t[]> pLevels(new (std::nothrow) uint32_t[kHsvLevelsEntries]);
+    if (!pLevels)
+        return pLevels;
     for (int nMax = 0; nMax < 256; ++nMax) {
         for (int d = 0; d <= nMax; ++d) {
             int nHue, nSat, nVal;
@@ -56,28 +56,27 @@ bool BuildHsvTables(const HsvFactors& factors, HsvTables& tables)
             const int s = ScaleChannel(nSat, factors.dSat);
             const int v = ScaleChannel(nVal, factors.dVal);
             const int nLow = v - (s * v) / 255;
-            tables.pLevels[d * 256 + nMax] =
-                uint32_t(v) | uint32_t(nLow) << 8 | uint32_t(s * v) << 16;
+            pLevels[d * 256 + nMax] = uint32_t(v) | uint32_t(nLow) << 8 | uint32_t(s * v) << 16;
         }
     }
+    return pLevels;
+}
+
+void BuildHsvTurns(const HsvFactors& factors, HsvTurns& turns)
+{
+    // The channel table of HsvToRgb, sector by sector.
+    static constexpr uint32_t kChoices[6] = {
+        kRedIsValue | kGreenIsMid, kRedIsMid | kGreenIsValue, kGreenIsValue | kBlueIsMid,
+        kGreenIsMid | kBlueIsValue, kRedIsMid | kBlueIsValue, kRedIsValue | kBlueIsMid,
+    };
     for (int nHue = 0; nHue < 256; ++nHue) {
         const int h = TurnHue(nHue, factors.dShift);
         const int i = (6 * h) / 256;
         int f = 6 * h - 512 * ((i + 1) / 2);
         if (i % 2 == 1)
             f = -f;
-        // The channel table of HsvToRgb, sector by sector.
-        static constexpr uint32_t kChoices[6] = {
-            kRedIsValue | kGreenIsMid,
-            kRedIsMid | kGreenIsValue,
-            kGreenIsValue | kBlueIsMid,
-            kGreenIsMid | kBlueIsValue,
-            kRedIsMid | kBlueIsValue,
-            kRedIsValue | kBlueIsMid,
-        };
-        tables.hues[nHue] = uint32_t(f) | uint32_t(i) << 9 | kChoices[i];
+        turns.entries[nHue] = uint32_t(f) | uint32_t(i) << 9 | kChoices[i];
     }
-    return true;
 }
 
 HsvFactors HsvFactorsFor(int nHueDegrees, int nSaturation, int nValue)
@@ -113,20 +112,23 @@ HsvPixel AdjustHsvVector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nW
     if (nHeight < 1 || nWidth < 1)
         return {};  // nothing to convert
     const HsvFactors factors = HsvFactorsFor(nHueDegrees, nSaturation, nValue);
-    HsvTables tables;
-    if (!BuildHsvTables(factors, tables))  // no memory for the tables: the plain loop needs none
+    const std::unique_ptr<uint32_t[]> pLevels = BuildHsvLevels(factors);
+    if (!pLevels)  // no memory for the table: the plain loop needs none
         return AdjustHsvScalar(pSrc, pDst, nWidth, nHeight, nHueDegrees, nSaturation, nValue);
+    HsvTurns turns;
+    BuildHsvTurns(factors, turns);
     const size_t nStride = DibStride(nWidth);
-    const uint32_t* pLevels = tables.pLevels.get();
+    const double dShift = factors.dShift;
     switch (isa) {
     case SimdIsa::kAvx512:
-        avx512::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels, tables.hues);
+        avx512::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels.get(), dShift, turns.entries);
         break;
     case SimdIsa::kAvx2:
-        avx2::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels, tables.hues);
+        avx2::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels.get(), dShift, turns.entries);
         break;
     case SimdIsa::kBaseline:
-        baseline::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels, tables.hues);
+        baseline::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels.get(), dShift,
+                                turns.entries);
         break;
     }
     // The engine keeps the last pixel's values; one more scalar conversion gives them.

@@ -1,6 +1,8 @@
 // Vector path of the saturation effect, one pixel per lane; included by simd_<set>.cpp
-// inside namespace fx::<set>. The hue comes from the division below; everything after it
-// comes from the per-call tables (hsv_tables.h) and the last step of HsvToRgb:
+// inside namespace fx::<set>. The hue comes from the division below and is turned as the
+// reference turns it; saturation and value, scaled, come from the per-call table
+// (hsv_tables.h) with low and s × v; then the sector step of HsvToRgb. Where the set has no
+// per-lane shifts (SSE2) the turned hue's sector comes from the per-call turn table.
 //  - hue trunc(q × 256/6 + 256.5) is floor((256 (diff + off × d) + 1539 d) / (6 d)): the
 //    exact figure is never whole (that would need 256 to divide 3 d) and lies at least
 //    1/1530 from a whole number, far beyond the doubles' rounding. The quotient is taken
@@ -11,7 +13,8 @@
 // The whole-colour-cube test checks all of it against the plain loop.
 
 inline void AdjustHsvRow(const uint8_t* __restrict pIn, uint8_t* __restrict pOut, int nWidth,
-                         const uint32_t* __restrict pLevels, const uint32_t* __restrict pHues)
+                         const uint32_t* __restrict pLevels, double dShift,
+                         const uint32_t* __restrict pTurns)
 {
     for (int x = 0; x < nWidth; ++x) {
         const int b = pIn[3 * x];
@@ -30,15 +33,28 @@ inline void AdjustHsvRow(const uint8_t* __restrict pIn, uint8_t* __restrict pOut
         const int nHue = static_cast<int>(fNum / fDen) & 255;
 
         const uint32_t nLevels = pLevels[d * 256 + nMax];
-        const uint32_t nTurn = pHues[nHue];
         const int v = nLevels & 255;
         const int nLow = (nLevels >> 8) & 255;
         const int sv = nLevels >> 16;
-        const int f = nTurn & 511;
-        const int nMid = nLow + ((((f * sv) >> 8) * 32897) >> 23);
-        const int nOutRed = (nTurn & kRedIsValue) ? v : ((nTurn & kRedIsMid) ? nMid : nLow);
-        const int nOutGreen = (nTurn & kGreenIsValue) ? v : ((nTurn & kGreenIsMid) ? nMid : nLow);
-        const int nOutBlue = (nTurn & kBlueIsValue) ? v : ((nTurn & kBlueIsMid) ? nMid : nLow);
+        int f, nOutRed, nOutGreen, nOutBlue;
+        if constexpr (kTurnsFromTable) {
+            const uint32_t nTurn = pTurns[nHue];
+            f = nTurn & 511;
+            const int nMid = nLow + ((((f * sv) >> 8) * 32897) >> 23);
+            nOutRed = (nTurn & kRedIsValue) ? v : ((nTurn & kRedIsMid) ? nMid : nLow);
+            nOutGreen = (nTurn & kGreenIsValue) ? v : ((nTurn & kGreenIsMid) ? nMid : nLow);
+            nOutBlue = (nTurn & kBlueIsValue) ? v : ((nTurn & kBlueIsMid) ? nMid : nLow);
+        } else {
+            const int h = static_cast<int>(nHue + dShift) & 255;  // the reference's double sum
+            const int i = (6 * h) >> 8;
+            const int nRamp = 6 * h - 512 * ((i + 1) >> 1);
+            f = (i & 1) ? -nRamp : nRamp;
+            const int nMid = nLow + ((((f * sv) >> 8) * 32897) >> 23);
+            // Bit i of each mask: whether sector i gives the channel the value, or mid (else low).
+            nOutRed = (0x21 >> i) & 1 ? v : ((0x12 >> i) & 1 ? nMid : nLow);
+            nOutGreen = (0x06 >> i) & 1 ? v : ((0x09 >> i) & 1 ? nMid : nLow);
+            nOutBlue = (0x18 >> i) & 1 ? v : ((0x24 >> i) & 1 ? nMid : nLow);
+        }
         pOut[3 * x] = static_cast<uint8_t>(nOutBlue);
         pOut[3 * x + 1] = static_cast<uint8_t>(nOutGreen);
         pOut[3 * x + 2] = static_cast<uint8_t>(nOutRed);
@@ -46,9 +62,9 @@ inline void AdjustHsvRow(const uint8_t* __restrict pIn, uint8_t* __restrict pOut
 }
 
 void AdjustHsvRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, size_t nStride,
-                   const uint32_t* pLevels, const uint32_t* pHues)
+                   const uint32_t* pLevels, double dShift, const uint32_t* pTurns)
 {
     for (int i = 0; i < nHeight; ++i)
-        AdjustHsvRow(LaneRow(pSrc, nStride, i), LaneRow(pDst, nStride, i), nWidth, pLevels,
-                     pHues);
+        AdjustHsvRow(LaneRow(pSrc, nStride, i), LaneRow(pDst, nStride, i), nWidth, pLevels, dShift,
+                     pTurns);
 }

@@ -10,6 +10,9 @@ namespace fx::avx512 {
 
 #include "effects/lanes_common.h"
 
+// SSE2 has no per-lane shifts: the saturation effect looks its sector up instead.
+constexpr bool kTurnsFromTable = false;
+
 #include "effects/adjust_hsv_lanes.h"
 #include "effects/auto_levels_lanes.h"
 #include "effects/convolve_lanes.h"

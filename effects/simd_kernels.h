@@ -14,7 +14,8 @@
     void PencilRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,              \
                     size_t nStride, int nEdge, int nDensity);                                  \
     void AdjustHsvRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,           \
-                       size_t nStride, const uint32_t* pLevels, const uint32_t* pHues);        \
+                       size_t nStride, const uint32_t* pLevels, double dShift,                 \
+                       const uint32_t* pTurns);                                                \
     void AutoLevelsRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,          \
                         size_t nStride);                                                       \
     }
