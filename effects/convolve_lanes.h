@@ -70,8 +70,9 @@ inline void RowProducts(const uint8_t* __restrict pRow, double* __restrict pOut,
 
 // Index n of a product row stands for byte j0 - 3 + n of the source row, so output byte
 // j0 + n takes its left, own and right columns at n, n + 3 and n + 6.
-inline void SumSoft(const double* __restrict pBelow, const double* __restrict pAt,
-                    const double* __restrict pAbove, uint8_t* __restrict pOut, size_t nCount)
+template <bool kInRange>
+void SumSoft(const double* __restrict pBelow, const double* __restrict pAt,
+             const double* __restrict pAbove, uint8_t* __restrict pOut, size_t nCount)
 {
     for (size_t n = 0; n < nCount; ++n) {
         double acc = pBelow[n];
@@ -83,7 +84,10 @@ inline void SumSoft(const double* __restrict pBelow, const double* __restrict pA
         acc = acc + pBelow[n + 6];
         acc = acc + pAt[n + 6];
         acc = acc + pAbove[n + 6];
-        pOut[n] = TruncateToByte(acc);
+        if constexpr (kInRange)
+            pOut[n] = static_cast<uint8_t>(static_cast<int>(acc));
+        else
+            pOut[n] = TruncateToByte(acc);
     }
 }
 
@@ -101,7 +105,7 @@ inline void SumSharp(const double* __restrict pBelow, const double* __restrict p
     }
 }
 
-template <bool kSharp>
+template <bool kSharp, bool kInRange = false>
 void ConvolveStrips(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStride, size_t nEnd,
                     double dEdge, double dCentre)
 {
@@ -120,7 +124,7 @@ void ConvolveStrips(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStr
                 RowProducts(LaneRow(pSrc, nStride, m) + j0, centre + 3, nCount, dCentre);
                 SumSharp(ring[(m - 1) % 3], ring[m % 3], centre, ring[(m + 1) % 3], pOut, nCount);
             } else {
-                SumSoft(ring[(m - 1) % 3], ring[m % 3], ring[(m + 1) % 3], pOut, nCount);
+                SumSoft<kInRange>(ring[(m - 1) % 3], ring[m % 3], ring[(m + 1) % 3], pOut, nCount);
             }
         }
     }
@@ -136,7 +140,12 @@ void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
     const bool bZeroCorners = k[0] == 0.0 && k[2] == 0.0 && k[6] == 0.0 && k[8] == 0.0;
     const bool bOneEdge = k[1] == k[3] && k[1] == k[5] && k[1] == k[7];
     if (bOneEdge && k[0] == k[1] && k[2] == k[1] && k[4] == k[1] && k[6] == k[1] && k[8] == k[1]) {
-        ConvolveStrips<false>(pSrc, pDst, nHeight, nStride, nEnd, k[1], k[1]);
+        // Nine products of 0..255 by one weight in [0, 0.111]: the sum lies in [0, 255.5),
+        // so truncating alone gives the held byte (the soft kernel's 0.11 gives at most 252.45).
+        if (k[1] >= 0.0 && k[1] <= 0.111)
+            ConvolveStrips<false, true>(pSrc, pDst, nHeight, nStride, nEnd, k[1], k[1]);
+        else
+            ConvolveStrips<false>(pSrc, pDst, nHeight, nStride, nEnd, k[1], k[1]);
         return;
     }
     if (bZeroCorners && bOneEdge) {

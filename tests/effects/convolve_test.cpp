@@ -156,7 +156,11 @@ TEST(Convolve3x3Paths, AgreeWithTheReferenceOnRandomPicturesAndKernels)
         zeroCentre[4] = -0.0;
         zeroCentre[1] = 0.0;
         const std::array<double, 9> soft = {0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11};
-        for (const auto& k : {SharpKernel(depth(rng)), soft, random, signedZeros, zeroCentre}) {
+        // One weight for all nine, but sums that reach beyond 0..255 and must be held.
+        std::array<double, 9> bright, dark;
+        bright.fill(0.2);
+        dark.fill(-0.05);
+        for (const auto& k : {SharpKernel(depth(rng)), soft, bright, dark, random, signedZeros, zeroCentre}) {
             ExpectPathsAgree(
                 *pSrc,
                 [&](const uint8_t* a, uint8_t* b, int w, int h) { fx::Convolve3x3Scalar(a, b, w, h, k.data()); },
