@@ -109,22 +109,29 @@ template <bool kSharp, bool kInRange = false>
 void ConvolveStrips(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStride, size_t nEnd,
                     double dEdge, double dCentre)
 {
-    constexpr size_t kSpan = kConvolveStrip + 6;
-    double ring[3][kSpan];
-    double centre[kSharp ? kSpan : 1];
+    // Product rows start kLead entries into 64-byte aligned rows, so the own column of every
+    // output vector (index n + 3) is read aligned: three of the soft sum's nine loads, and
+    // three of the sharp sum's five.
+    constexpr size_t kLead = 5;
+    constexpr size_t kSpan = kConvolveStrip + 16;
+    alignas(64) double ring[3][kSpan];
+    alignas(64) double centre[kSharp ? kSpan : 1];
     for (size_t j0 = 3; j0 < nEnd; j0 += kConvolveStrip) {
         const size_t nCount = nEnd - j0 < kConvolveStrip ? nEnd - j0 : kConvolveStrip;
         for (int s = 0; s < nHeight; ++s) {
-            RowProducts(LaneRow(pSrc, nStride, s) + j0 - 3, ring[s % 3], nCount + 6, dEdge);
+            RowProducts(LaneRow(pSrc, nStride, s) + j0 - 3, ring[s % 3] + kLead, nCount + 6, dEdge);
             if (s < 2)
                 continue;
             const int m = s - 1;  // the output row whose three source rows are now ready
             uint8_t* pOut = LaneRow(pDst, nStride, m) + j0;
+            const double* pBelow = ring[(m - 1) % 3] + kLead;
+            const double* pAt = ring[m % 3] + kLead;
+            const double* pAbove = ring[(m + 1) % 3] + kLead;
             if constexpr (kSharp) {
-                RowProducts(LaneRow(pSrc, nStride, m) + j0, centre + 3, nCount, dCentre);
-                SumSharp(ring[(m - 1) % 3], ring[m % 3], centre, ring[(m + 1) % 3], pOut, nCount);
+                RowProducts(LaneRow(pSrc, nStride, m) + j0, centre + kLead + 3, nCount, dCentre);
+                SumSharp(pBelow, pAt, centre + kLead, pAbove, pOut, nCount);
             } else {
-                SumSoft<kInRange>(ring[(m - 1) % 3], ring[m % 3], ring[(m + 1) % 3], pOut, nCount);
+                SumSoft<kInRange>(pBelow, pAt, pAbove, pOut, nCount);
             }
         }
     }
