@@ -105,9 +105,10 @@ inline void SumSharp(const double* __restrict pBelow, const double* __restrict p
     }
 }
 
-template <bool kSharp, bool kInRange = false>
-void ConvolveStrips(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStride, size_t nEnd,
-                    double dEdge, double dCentre)
+template <bool kSharp, bool kInRange>
+__attribute__((always_inline)) inline void ConvolveStrips(const uint8_t* pSrc, uint8_t* pDst,
+                                                          int nHeight, size_t nStride, size_t nEnd,
+                                                          double dEdge, double dCentre)
 {
     // Product rows start kLead entries into 64-byte aligned rows, so the own column of every
     // output vector (index n + 3) is read aligned: three of the soft sum's nine loads, and
@@ -137,6 +138,22 @@ void ConvolveStrips(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStr
     }
 }
 
+// The soft sum reads two of its three columns 24 and 48 bytes off the vector: a 512-bit
+// load there always spans two cache lines, and 256-bit vectors measured a quarter faster.
+// The sharp sum, with fewer loads, is faster with 512 bits.
+template <bool kInRange>
+FX_PREFER_256_BIT void SoftStrips(
+    const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStride, size_t nEnd, double dWeight)
+{
+    ConvolveStrips<false, kInRange>(pSrc, pDst, nHeight, nStride, nEnd, dWeight, dWeight);
+}
+
+void SharpStrips(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStride, size_t nEnd,
+                 double dEdge, double dCentre)
+{
+    ConvolveStrips<true, false>(pSrc, pDst, nHeight, nStride, nEnd, dEdge, dCentre);
+}
+
 void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, size_t nStride,
                      const double* pKernel)
 {
@@ -150,13 +167,13 @@ void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
         // Nine products of 0..255 by one weight in [0, 0.111]: the sum lies in [0, 255.5),
         // so truncating alone gives the held byte (the soft kernel's 0.11 gives at most 252.45).
         if (k[1] >= 0.0 && k[1] <= 0.111)
-            ConvolveStrips<false, true>(pSrc, pDst, nHeight, nStride, nEnd, k[1], k[1]);
+            SoftStrips<true>(pSrc, pDst, nHeight, nStride, nEnd, k[1]);
         else
-            ConvolveStrips<false>(pSrc, pDst, nHeight, nStride, nEnd, k[1], k[1]);
+            SoftStrips<false>(pSrc, pDst, nHeight, nStride, nEnd, k[1]);
         return;
     }
     if (bZeroCorners && bOneEdge) {
-        ConvolveStrips<true>(pSrc, pDst, nHeight, nStride, nEnd, k[1], k[4]);
+        SharpStrips(pSrc, pDst, nHeight, nStride, nEnd, k[1], k[4]);
         return;
     }
     for (int m = 1; m < nHeight - 1; ++m) {

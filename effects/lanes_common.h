@@ -3,6 +3,13 @@
 // with other files (the row helpers, std::max) could be kept by the linker in its AVX-512
 // build and then run on a CPU without it. So the row address is taken from the stride
 // that the caller computed with DibStride, here, with internal linkage.
+// GCC's vector width for one function, where the narrower vectors measured faster.
+#if defined(__GNUC__) && !defined(__clang__)
+#define FX_PREFER_256_BIT __attribute__((target("prefer-vector-width=256")))
+#else
+#define FX_PREFER_256_BIT
+#endif
+
 namespace {
 
 inline const uint8_t* LaneRow(const uint8_t* pBits, size_t nStride, int nRow)
