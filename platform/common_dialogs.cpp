@@ -45,6 +45,15 @@ int RunMessageBox(const MessageBoxRequest& request)
     return IDOK;
 }
 
+// "a;b" as Qt writes it, "a b". "*.*" matches every name, one without a dot too.
+QString QtPatterns(const std::string& strPattern)
+{
+    QStringList patterns;
+    for (const QString& strOne : QString::fromStdString(strPattern).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        patterns << (strOne.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : strOne.trimmed());
+    return patterns.join(QLatin1Char(' '));
+}
+
 std::optional<std::string> RunFileDialog(const FileDialogRequest& request)
 {
     // Qt's own dialog, so that it looks and behaves the same on every desktop.
@@ -55,9 +64,12 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request)
                                                                              : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.nFlags & OFN_OVERWRITEPROMPT));
     dialog.setDefaultSuffix(QString::fromStdString(request.strDefExt));
+    // Each entry shows its label alone; Qt takes the patterns from the trailing brackets.
     QStringList filters;
     for (const FileDialogFilter& filter : request.filters)
-        filters << QString::fromStdString(filter.strLabel);
+        filters << QString::fromStdString(filter.strLabel) + QStringLiteral(" (") +
+                       QtPatterns(filter.strPattern) + QLatin1Char(')');
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(filters);
     const QFileInfo initial(QString::fromStdString(request.strFileName));
     dialog.setDirectory(initial.isAbsolute() ? initial.absolutePath() : QDir::currentPath());

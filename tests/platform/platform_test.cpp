@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileDialog>
+#include <QListView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +112,7 @@ private slots:
     void postedMessagesEachReachTheHandler();
     void keysAndCloseBoxGiveCommands();
     void windowMenuFromRightClickAndAltSpace();
+    void fileDialogFiltersShowLabelsAndMatchAsWindowsDoes();
     void profileIntegersAndTexts();
     void unreadableProfileValuesGiveDefaults();
     void applicationNameIsTheExecutableBaseName();
@@ -315,6 +318,44 @@ void PlatformTest::windowMenuFromRightClickAndAltSpace()
     QTRY_COMPARE(dlg.m_sysCommands.size(), size_t(2));
     QCOMPARE(dlg.m_sysCommands[1], SC_CLOSE);
     QCOMPARE(dlg.ModalResult(), IDCANCEL);
+}
+
+void PlatformTest::fileDialogFiltersShowLabelsAndMatchAsWindowsDoes()
+{
+    QTemporaryDir dir;
+    for (const char* pszName : {"a.jpg", "B.JPG", "nodot", "c.txt"}) {
+        QFile file(dir.filePath(QString::fromUtf8(pszName)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString strOldCurrent = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    SetMessageBoxAnswerer({});
+    const FileDialogRequest request{nullptr, true, "jpg", "*.jpg", {{"JPG(*.jpg)", "*.jpg"}, {"全て(*.*)", "*.*"}},
+                                    OFN_FILEMUSTEXIST};
+    QStringList shown;
+    int nFirst = -1, nSecond = -1;
+    QTimer::singleShot(0, [&] {
+        auto* pDlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!pDlg)
+            return;
+        auto* pCombo = pDlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* pView = pDlg->findChild<QListView*>(QStringLiteral("listView"));
+        auto files = [pView] { return pView->model()->rowCount(pView->rootIndex()); };
+        for (int i = 0; i < pCombo->count(); ++i)
+            shown << pCombo->itemText(i);
+        (void)QTest::qWaitFor([&] { return files() == 2; }, 5000);
+        nFirst = files();
+        pCombo->setFocus();
+        QTest::keyClick(pCombo, Qt::Key_Down);  // the next entry, as a person picks it
+        (void)QTest::qWaitFor([&] { return files() == 4; }, 5000);
+        nSecond = files();
+        pDlg->reject();
+    });
+    QVERIFY(!ShowFileDialog(request));
+    QDir::setCurrent(strOldCurrent);
+    QCOMPARE(shown, (QStringList{QStringLiteral("JPG(*.jpg)"), QStringLiteral("全て(*.*)")}));
+    QCOMPARE(nFirst, 2);   // letter case aside
+    QCOMPARE(nSecond, 4);  // a name without a dot as well
 }
 
 static QString ConfPath(const QString& strKey, const QString& strApp)
