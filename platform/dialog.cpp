@@ -25,6 +25,7 @@
 
 #include "platform/data_exchange.h"
 #include "platform/icons.h"
+#include "platform/list_box.h"
 #include "platform/slider_ctrl.h"
 
 namespace {
@@ -296,8 +297,7 @@ QWidget* CDialog::CreateControl(const DialogItemTemplate& item, QButtonGroup*& p
         break;
     }
     case ControlKind::ListBox: {
-        auto* pList = new QListWidget(this);
-        pList->setSelectionMode(QAbstractItemView::SingleSelection);
+        auto* pList = new CListBox(this);
         pList->setVerticalScrollBarPolicy((item.nStyle & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         pList->setAcceptDrops(false);

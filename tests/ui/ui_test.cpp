@@ -432,6 +432,11 @@ void UiTest::saturationThenGlassRanges()
     QCOMPARE(pList->currentItem()->text(), QStringLiteral("中くらいのグラス"));
     QCOMPARE(pList->height(), 4 * pList->sizeHintForRow(0));
     QVERIFY(pList->geometry().bottom() < Item<QSlider>(IDC_SLIDER3)->geometry().top());
+    // Neither a click beside the items nor Ctrl with the selected one leaves the list empty.
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, QPoint(5, pList->viewport()->height() - 3));
+    QCOMPARE(pList->selectedItems(), QList<QListWidgetItem*>{pList->item(1)});
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, Qt::ControlModifier, pList->visualItemRect(pList->item(1)).center());
+    QCOMPARE(pList->selectedItems(), QList<QListWidgetItem*>{pList->item(1)});
     TypeInto(IDC_EDIT3, QStringLiteral("-5"));
     QCOMPARE(g_answers.boxes.back().strText, std::string("Please enter an integer between 0 and 100."));
     QCOMPARE(Item<QLineEdit>(IDC_EDIT3)->text(), QStringLiteral("50"));
