@@ -7,7 +7,7 @@ class CSliderCtrl : public QSlider {
     Q_OBJECT
 public:
     explicit CSliderCtrl(QWidget* pParent = nullptr);
-    // Sets the range without sending value notifications.
+    // Sets the range without sending value notifications; the page follows the range.
     void SetRange(int nMin, int nMax);
 
 signals:
@@ -16,5 +16,6 @@ signals:
     void releasedCapture();
 
 protected:
+    void keyPressEvent(QKeyEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
 };

@@ -419,6 +419,10 @@ void UiTest::saturationThenGlassRanges()
     QCOMPARE(Item<QSlider>(IDC_SLIDER1)->minimum(), -180);
     QCOMPARE(Item<QSlider>(IDC_SLIDER1)->maximum(), 180);
     QCOMPARE(Item<QSlider>(IDC_SLIDER3)->minimum(), -100);
+    QSlider* pHue = Item<QSlider>(IDC_SLIDER1);
+    pHue->setFocus();
+    QTest::keyClick(pHue, Qt::Key_PageUp);
+    QCOMPARE(pHue->value(), -72);  // the page follows the range
     QCOMPARE(Item<QLabel>(IDC_LABEL2)->text(), QStringLiteral("彩度"));
     QCOMPARE(Item<QLineEdit>(IDC_EDIT2)->text(), QStringLiteral("40"));
     QCOMPARE(Item<QLineEdit>(IDC_EDIT3)->text(), QStringLiteral("10"));
@@ -474,9 +478,11 @@ void UiTest::keyboardMovesCountForNothing()
     MarkWork();
     QSlider* pSlider = Item<QSlider>(IDC_SLIDER1);
     pSlider->setFocus();
+    // As a trackbar counts: Right a line up, Page Down a fifth of the range up, Up a line down.
     QTest::keyClick(pSlider, Qt::Key_Right);
-    QTest::keyClick(pSlider, Qt::Key_PageUp);
-    QVERIFY(pSlider->value() > 50);
+    QTest::keyClick(pSlider, Qt::Key_PageDown);
+    QTest::keyClick(pSlider, Qt::Key_Up);
+    QCOMPARE(pSlider->value(), 70);
     QCoreApplication::processEvents();
     QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("50"));
     QCOMPARE(AppSettings.Sharp, 50);
@@ -487,9 +493,9 @@ void UiTest::keyboardMovesCountForNothing()
     QCoreApplication::processEvents();
     QSlider* pSecond = Item<QSlider>(IDC_SLIDER2);
     QTest::mouseClick(pSecond, Qt::LeftButton, {}, QPoint(pSecond->width() - 3, pSecond->height() / 2));
-    QCOMPARE(pSecond->value(), 60);  // one page towards the click
-    QCOMPARE(AppSettings.Depth, 60);
-    QCOMPARE(m_pDlg->m_engine.m_nDensity, 60);
+    QCOMPARE(pSecond->value(), 70);  // one page towards the click
+    QCOMPARE(AppSettings.Depth, 70);
+    QCOMPARE(m_pDlg->m_engine.m_nDensity, 70);
 }
 
 void UiTest::sameEffectAgainWithYes()
