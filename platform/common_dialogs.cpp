@@ -1,6 +1,7 @@
 #include "platform/common_dialogs.h"
 
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QDir>
 #include <QMessageBox>
@@ -22,6 +23,20 @@ FileDialogAnswerer& FileDialogHook()
     return hook;
 }
 
+class CAnswerRequired : public QObject {
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Close) {
+            pEvent->ignore();
+            return true;
+        }
+        if (pEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(pEvent)->matches(QKeySequence::Cancel))
+            return true;
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+};
+
 int RunMessageBox(const MessageBoxRequest& request)
 {
     QMessageBox box(request.pParent);
@@ -37,7 +52,9 @@ int RunMessageBox(const MessageBoxRequest& request)
     if ((request.nType & MB_BUTTONMASK) == MB_YESNO) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
+        // A box without a Cancel button waits for an answer: Escape and the close box do nothing.
+        CAnswerRequired answerRequired;
+        box.installEventFilter(&answerRequired);
         return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
     }
     box.setStandardButtons(QMessageBox::Ok);

@@ -1,5 +1,6 @@
 // The window kit: profile store on QSettings, data exchange rules, posted messages,
 // commands from keys and the close box, and the window menu.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -113,6 +115,7 @@ private slots:
     void keysAndCloseBoxGiveCommands();
     void windowMenuFromRightClickAndAltSpace();
     void fileDialogFiltersShowLabelsAndMatchAsWindowsDoes();
+    void yesNoBoxWaitsForAnAnswer();
     void profileIntegersAndTexts();
     void unreadableProfileValuesGiveDefaults();
     void applicationNameIsTheExecutableBaseName();
@@ -356,6 +359,32 @@ void PlatformTest::fileDialogFiltersShowLabelsAndMatchAsWindowsDoes()
     QCOMPARE(shown, (QStringList{QStringLiteral("JPG(*.jpg)"), QStringLiteral("全て(*.*)")}));
     QCOMPARE(nFirst, 2);   // letter case aside
     QCOMPARE(nSecond, 4);  // a name without a dot as well
+}
+
+void PlatformTest::yesNoBoxWaitsForAnAnswer()
+{
+    SetMessageBoxAnswerer({});
+    bool bOpenAfterEscape = false, bOpenAfterClose = false;
+    QTimer::singleShot(0, [&] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!pBox)
+            return;
+        QTest::keyClick(pBox->focusWidget() ? pBox->focusWidget() : pBox, Qt::Key_Escape);
+        bOpenAfterEscape = pBox->isVisible();
+        pBox->close();
+        bOpenAfterClose = pBox->isVisible();
+        pBox->button(QMessageBox::No)->click();
+    });
+    QCOMPARE(ShowMessageBox(nullptr, "q", "t", MB_YESNO), IDNO);
+    QVERIFY(bOpenAfterEscape);
+    QVERIFY(bOpenAfterClose);
+
+    // A box with OK alone closes with Escape, as OK.
+    QTimer::singleShot(0, [] {
+        if (QWidget* pBox = QApplication::activeModalWidget())
+            QTest::keyClick(pBox, Qt::Key_Escape);
+    });
+    QCOMPARE(ShowMessageBox(nullptr, "m", "t", MB_OK | MB_ICONERROR), IDOK);
 }
 
 static QString ConfPath(const QString& strKey, const QString& strApp)
