@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/dib_image.h"
+#include "picture/dib_image.h"
 
 // Smooth gradients with some texture and edges, so that codecs and effects see
 // something like a photograph. The same size gives the same picture every time.

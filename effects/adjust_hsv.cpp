@@ -5,7 +5,7 @@
 #include "effects/colour_model.h"
 #include "effects/hsv_tables.h"
 #include "effects/simd_kernels.h"
-#include "engine/dib_layout.h"
+#include "picture/dib_layout.h"
 
 namespace fx {
 

@@ -3,7 +3,7 @@
 #include "effects/decor_rows.h"
 #include "effects/frame.h"
 #include "effects/glass.h"
-#include "engine/dib_layout.h"
+#include "picture/dib_layout.h"
 #include "engine/random.h"
 
 namespace fx::reference {

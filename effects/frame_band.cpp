@@ -4,7 +4,7 @@
 // so that their draws keep the memory order: row 0 first, column 0 first.
 #include "effects/decor_rows.h"
 #include "effects/frame.h"
-#include "engine/dib_layout.h"
+#include "picture/dib_layout.h"
 #include "engine/random.h"
 
 namespace fx {

@@ -3,7 +3,7 @@
 // then its margins are whitened over them.
 #include "effects/decor_rows.h"
 #include "effects/frame.h"
-#include "engine/dib_layout.h"
+#include "picture/dib_layout.h"
 
 namespace fx {
 

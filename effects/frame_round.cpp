@@ -3,7 +3,7 @@
 // table built per call; the rest of a row is one white or copied run.
 #include "effects/decor_rows.h"
 #include "effects/frame.h"
-#include "engine/dib_layout.h"
+#include "picture/dib_layout.h"
 
 namespace fx {
 

@@ -1,7 +1,7 @@
 #include "effects/glass.h"
 
 #include "effects/decor_rows.h"
-#include "engine/dib_layout.h"
+#include "picture/dib_layout.h"
 #include "engine/random.h"
 
 namespace fx {

@@ -1,7 +1,7 @@
 #include "effects/pencil.h"
 
 #include "effects/simd_kernels.h"
-#include "engine/dib_layout.h"
+#include "picture/dib_layout.h"
 
 namespace fx {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/dib_image.h"
+#include "picture/dib_image.h"
 
 // nullptr with a one-line reason in *pError for any file that is not such a BMP.
 std::unique_ptr<DibImage> ReadBmp(const std::string& strPath, std::string* pError);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/bitmap_holder.h"
+#include "picture/bitmap_holder.h"
 
 class CImageEngine {
 public:

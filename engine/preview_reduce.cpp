@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/dib_layout.h"
+#include "picture/dib_layout.h"
 
 namespace {
 

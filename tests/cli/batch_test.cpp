@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 
 #include "engine/bmp_io.h"
-#include "engine/dib_image.h"
+#include "picture/dib_image.h"
 #include "jpeg_fixture.h"
 
 extern char** environ;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/dib_image.h"
+#include "picture/dib_image.h"
 
 namespace decor_test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "effects/simd_isa.h"
-#include "engine/dib_image.h"
+#include "picture/dib_image.h"
 
 using Bgr = std::array<uint8_t, 3>;  // blue, green, red as stored
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/dib_image.h"
+#include "picture/dib_image.h"
 #include "engine/preview_reduce.h"
 
 TEST(PreviewReduce, AveragesBoxesAndTurnsThePictureUpright)

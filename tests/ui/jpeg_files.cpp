@@ -1,8 +1,8 @@
 #include "tests/ui/jpeg_files.h"
 
-#include "engine/bitmap_holder.h"
-#include "engine/dib_image.h"
-#include "engine/dib_layout.h"
+#include "picture/bitmap_holder.h"
+#include "picture/dib_image.h"
+#include "picture/dib_layout.h"
 #include "engine/image_engine.h"
 
 bool WriteTestJpeg(const std::string& strPath, int nWidth, int nHeight)

@@ -27,7 +27,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/dib_image.h"
+#include "picture/dib_image.h"
 #include "engine/random.h"
 #include "platform/common_dialogs.h"
 #include "platform/fonts.h"

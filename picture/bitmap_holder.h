@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/dib_image.h"
+#include "picture/dib_image.h"
 
 // What a holder tells of its picture.
 struct BITMAP {

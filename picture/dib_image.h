@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/dib_layout.h"
+#include "picture/dib_layout.h"
 
 class DibImage {
 public:

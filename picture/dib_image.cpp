@@ -1,4 +1,4 @@
-#include "engine/dib_image.h"
+#include "picture/dib_image.h"
 
 #include <cstdlib>
 #include <cstring>
