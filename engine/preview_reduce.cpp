@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "effects/row_bands.h"
+#include "picture/row_bands.h"
 #include "picture/dib_layout.h"
 
 namespace {
@@ -48,7 +48,7 @@ void ReducePreview(const uint8_t* pBits, int nWidth, int nHeight, uint8_t* pOut,
     }
 
     // Output rows are independent: each band sums its own source rows.
-    fx::ForEachRowBand(nOutHeight, 4, [&](int nFirst, int nLast) {
+    ForEachRowBand(nOutHeight, 4, [&](int nFirst, int nLast) {
         std::vector<uint32_t> sums(nRowBytes);
         for (int oy = nFirst; oy < nLast; ++oy) {
             // Output rows run top-down; picture row y sits in memory row nHeight - 1 - y.

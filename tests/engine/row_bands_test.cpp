@@ -1,4 +1,4 @@
-#include "effects/row_bands.h"
+#include "picture/row_bands.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(RowBands, EveryRowOnceWhateverTheSplit)
         const int nRows = c[0], nMinRows = c[1];
         std::vector<std::atomic<int>> visits(nRows);
         std::atomic<int> nShortBands{0};
-        fx::ForEachRowBand(nRows, nMinRows, [&](int nBegin, int nEnd) {
+        ForEachRowBand(nRows, nMinRows, [&](int nBegin, int nEnd) {
             if (nEnd - nBegin < nMinRows && nEnd - nBegin < nRows)
                 ++nShortBands;
             for (int y = nBegin; y < nEnd; ++y)
@@ -31,9 +31,9 @@ TEST(RowBands, EveryRowOnceWhateverTheSplit)
 TEST(RowBands, NestedCallsRunOnTheCallingThread)
 {
     std::atomic<int> nVisited{0};
-    fx::ForEachRowBand(4, 1, [&](int nBegin, int nEnd) {
+    ForEachRowBand(4, 1, [&](int nBegin, int nEnd) {
         for (int y = nBegin; y < nEnd; ++y)
-            fx::ForEachRowBand(100, 1, [&](int b, int e) { nVisited += e - b; });
+            ForEachRowBand(100, 1, [&](int b, int e) { nVisited += e - b; });
     });
     EXPECT_EQ(nVisited.load(), 400);
 }

@@ -1,4 +1,4 @@
-#include "effects/row_bands.h"
+#include "picture/row_bands.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -8,8 +8,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-namespace fx {
 
 namespace {
 
@@ -130,4 +128,3 @@ void ForEachRowBandRaw(int nRows, int nMinRows, RowBandFunc pFunc, void* pContex
     pFunc(pContext, 0, nRows);
 }
 
-}  // namespace fx

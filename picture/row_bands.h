@@ -4,8 +4,6 @@
 
 #include <utility>
 
-namespace fx {
-
 // Threads the bands run on: LUMETTO_THREADS when set (1 forces one), else the cores.
 int RowBandThreads();
 
@@ -25,4 +23,3 @@ void ForEachRowBand(int nRows, int nMinRows, Func&& func)
         const_cast<void*>(static_cast<const void*>(&func)));
 }
 
-}  // namespace fx
