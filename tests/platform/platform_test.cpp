@@ -107,6 +107,20 @@ protected:
 
 std::vector<MessageBoxRequest> g_boxes;
 
+// Once the window menu has opened: notes its texts ("-" for a separator), picks its last item.
+void PickLastMenuItemSoon(QStringList* pTexts)
+{
+    QTimer::singleShot(100, [pTexts] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!pMenu)
+            return;
+        for (QAction* pAction : pMenu->actions())
+            *pTexts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+        pMenu->actions().last()->trigger();
+        pMenu->close();
+    });
+}
+
 }  // namespace
 
 class PlatformTest : public QObject {
@@ -345,16 +359,7 @@ void PlatformTest::windowMenuFromRightClickAndAltSpace()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
 
     QStringList texts;
-    auto pickLast = [&texts] {
-        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!pMenu)
-            return;
-        for (QAction* pAction : pMenu->actions())
-            texts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
-        pMenu->actions().last()->trigger();
-        pMenu->close();
-    };
-    QTimer::singleShot(100, pickLast);
+    PickLastMenuItemSoon(&texts);
     // A right click on free space (below the last control).
     const QPoint free(dlg.width() - 4, dlg.height() - 4);
     QTest::mouseClick(dlg.windowHandle(), Qt::RightButton, {}, free);
@@ -388,15 +393,7 @@ void PlatformTest::secondCreateIsANewWindow()
 
     // Alt+Space still opens the menu, which holds the items of the second window only.
     QStringList texts;
-    QTimer::singleShot(100, [&texts] {
-        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!pMenu)
-            return;
-        for (QAction* pAction : pMenu->actions())
-            texts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
-        pMenu->actions().last()->trigger();
-        pMenu->close();
-    });
+    PickLastMenuItemSoon(&texts);
     QTest::keyClick(&dlg, Qt::Key_Space, Qt::AltModifier);
     QTRY_COMPARE(dlg.m_sysCommands.size(), size_t(1));
     QCOMPARE(texts, (QStringList{QStringLiteral("閉じる(&C)"), QStringLiteral("-"), QStringLiteral("About(&A)...")}));
