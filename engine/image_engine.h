@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "picture/bitmap_holder.h"
 
@@ -27,6 +28,8 @@ public:
     // Encodes the holder's picture as a baseline JPEG: 0 written, -1 no memory,
     // -2 cannot open the file, -3 the encoder failed (nothing left behind), -4 no picture.
     int SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pHolder);
+    // The bytes SaveJpeg would write, encoded into memory: 0, or -1, -3, -4 as above.
+    int SaveJpegToMemory(std::vector<uint8_t>* pBytes, int nQuality, CBitmap* pHolder);
 
     // Makes a picture read from another format the source picture.
     void AttachSource(std::unique_ptr<DibImage> pDib);

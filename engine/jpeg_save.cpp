@@ -1,10 +1,11 @@
-// Encoding a picture as a baseline JPEG file.
+// Encoding a picture as a baseline JPEG file, or into memory by the very same steps.
 //
 // A fatal library error (a full disk, say) jumps back here: the library's message goes
 // to stderr as always, but the process lives on and no partial file is left behind.
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -18,6 +19,9 @@ struct SaveState {
     JpegErrorManager error;
     bool bCreated = false;
     FILE* pFile = nullptr;
+    // Without a file the library writes into a buffer of its own making, grown as needed.
+    unsigned char** ppMemory = nullptr;
+    unsigned long* pnMemorySize = nullptr;
 };
 
 // From defaults to finish; false after a fatal library error.
@@ -27,7 +31,10 @@ bool Encode(SaveState* pState, const uint8_t* pBits, int nWidth, int nHeight, in
     if (setjmp(pState->error.jump))
         return false;
 
-    jpeg_stdio_dest(pInfo, pState->pFile);
+    if (pState->pFile)
+        jpeg_stdio_dest(pInfo, pState->pFile);
+    else
+        jpeg_mem_dest(pInfo, pState->ppMemory, pState->pnMemorySize);
     pInfo->image_width = static_cast<JDIMENSION>(nWidth);
     pInfo->image_height = static_cast<JDIMENSION>(nHeight);
     pInfo->input_components = 3;
@@ -91,5 +98,34 @@ int CImageEngine::SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pH
             std::remove(strPath.c_str());
         return -3;
     }
+    return 0;
+}
+
+int CImageEngine::SaveJpegToMemory(std::vector<uint8_t>* pBytes, int nQuality, CBitmap* pHolder)
+{
+    BITMAP picture;
+    if (!pHolder || !pHolder->GetObject(&picture))
+        return -4;
+
+    SaveState state;
+    state.info.err = jpeg_std_error(&state.error.pub);
+    state.error.pub.error_exit = JpegErrorExit;
+    state.error.bPrintMessage = true;
+    if (setjmp(state.error.jump))
+        return -1;  // creating the object failed: no memory
+    jpeg_create_compress(&state.info);
+    state.bCreated = true;
+
+    unsigned char* pBuffer = nullptr;
+    unsigned long nSize = 0;
+    state.ppMemory = &pBuffer;
+    state.pnMemorySize = &nSize;
+    const bool bWritten = Encode(&state, picture.bmBits, picture.bmWidth, picture.bmHeight, nQuality);
+    jpeg_destroy_compress(&state.info);
+    // The buffer is ours to free, on the failing path too.
+    const std::unique_ptr<unsigned char, decltype(&std::free)> pOwned(pBuffer, &std::free);
+    if (!bWritten)
+        return -3;
+    pBytes->assign(pBuffer, pBuffer + nSize);
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "platform/edit_ctrl.h"
 #include "platform/icons.h"
 #include "platform/list_box.h"
 #include "platform/slider_ctrl.h"
@@ -99,14 +100,17 @@ private:
         auto* pSlider = new CSliderCtrl(m_pWindow);
         pSlider->SetRange(0, 100);
         Route(pSlider, &CSliderCtrl::releasedCapture, Notify::ReleasedCapture, item.nId);
+        Route(pSlider, &CSliderCtrl::thumbTrack, Notify::ThumbTrack, item.nId);
+        Route(pSlider, &CSliderCtrl::endTrack, Notify::EndTrack, item.nId);
         return pSlider;
     }
 
     QWidget* Edit(const DialogItemTemplate& item)
     {
-        auto* pEdit = new QLineEdit(m_pWindow);
+        auto* pEdit = new CEdit(m_pWindow);
         pEdit->setAcceptDrops(false);  // files dropped here belong to the dialog
         Route(pEdit, &QLineEdit::textChanged, Notify::EditChange, item.nId);
+        Route(pEdit, &CEdit::killFocus, Notify::KillFocus, item.nId);
         return pEdit;
     }
 

@@ -8,6 +8,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QTimerEvent>
+#include <QToolTip>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -78,6 +81,10 @@ bool CDialog::Create()
     m_units = ApplyDialogTemplate(this, m_template);
     m_controls = CreateDialogControls(this, m_template, m_units,
                                       [this](Notify code, int nId) { OnControlNotify(code, nId); });
+    // Keys pass the window first, whichever of its controls has the focus.
+    installEventFilter(this);
+    for (QWidget* pChild : findChildren<QWidget*>())
+        pChild->installEventFilter(this);
     m_bCreated = true;
     bool bDefaultFocus = true;
     Guard([&] { bDefaultFocus = OnInitDialog(); });
@@ -99,6 +106,7 @@ void CDialog::DestroyWindow()
         return;
     Guard([this] { OnDestroy(); });
     m_bCreated = false;
+    m_timers.clear();
     hide();
     for (QWidget* pChild : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete pChild;
@@ -155,6 +163,21 @@ void CDialog::PostMessage(unsigned nMsg, WPARAM wParam, LPARAM lParam)
     QCoreApplication::postEvent(this, new CPostedMessage(nMsg, wParam, lParam));
 }
 
+void CDialog::DeliverPostedMessages()
+{
+    QCoreApplication::sendPostedEvents(this, kPostedMessageEvent);
+}
+
+void CDialog::SetTimer(unsigned nIdEvent, unsigned nElapse)
+{
+    m_timers[nIdEvent].start(static_cast<int>(nElapse), this);
+}
+
+void CDialog::KillTimer(unsigned nIdEvent)
+{
+    m_timers.erase(nIdEvent);
+}
+
 void CDialog::SendCommand(int nId)
 {
     const auto it = m_notifyMap.find({Notify::Clicked, nId});
@@ -206,7 +229,9 @@ void CDialog::OnSysCommand(unsigned nId, LPARAM)
 
 void CDialog::OnControlNotify(Notify code, int nId)
 {
-    if (m_nNotifyLock > 0)
+    // Nothing reaches the handlers while an exchange runs or once the window is gone (its
+    // controls lose the focus as they are removed).
+    if (m_nNotifyLock > 0 || !m_bCreated)
         return;
     if (code == Notify::Clicked) {
         SendCommand(nId);
@@ -328,4 +353,70 @@ void CDialog::paintEvent(QPaintEvent*)
     m_pPaintDC = &painter;
     Guard([this] { OnPaint(); });
     m_pPaintDC = nullptr;
+}
+
+void CDialog::timerEvent(QTimerEvent* pEvent)
+{
+    for (const auto& [nIdEvent, timer] : m_timers) {
+        if (timer.timerId() == pEvent->timerId()) {
+            const unsigned nId = nIdEvent;  // the handler may kill it
+            Guard([this, nId] { OnTimer(nId); });
+            return;
+        }
+    }
+    QDialog::timerEvent(pEvent);
+}
+
+void CDialog::mousePressEvent(QMouseEvent* pEvent)
+{
+    QDialog::mousePressEvent(pEvent);
+    if (pEvent->button() == Qt::LeftButton) {
+        const QPoint pos = pEvent->position().toPoint();
+        Guard([this, pos] { OnLButtonDown(pos); });
+    }
+}
+
+void CDialog::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    QDialog::mouseReleaseEvent(pEvent);
+    if (pEvent->button() == Qt::LeftButton) {
+        const QPoint pos = pEvent->position().toPoint();
+        Guard([this, pos] { OnLButtonUp(pos); });
+    }
+}
+
+bool CDialog::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::KeyRelease) {
+        bool bTaken = false;
+        Guard([&] { bTaken = PreTranslateKey(*static_cast<QKeyEvent*>(pEvent)); });
+        if (bTaken)
+            return true;
+    }
+    if (pEvent->type() == QEvent::ToolTip && ShowToolTip(pWatched, pEvent))
+        return true;
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+std::optional<int> CDialog::ControlOf(const QObject* pWidget) const
+{
+    for (; pWidget && pWidget != this; pWidget = pWidget->parent())
+        for (const auto& [nId, pControl] : m_controls)
+            if (pControl == pWidget)
+                return nId;
+    return std::nullopt;
+}
+
+bool CDialog::ShowToolTip(QObject* pWatched, QEvent* pEvent)
+{
+    const std::optional<int> nId = ControlOf(pWatched);
+    if (!nId)
+        return false;
+    std::optional<std::string> strText;
+    Guard([&] { strText = OnNeedToolTipText(*nId); });
+    if (!strText)
+        return false;
+    QToolTip::showText(static_cast<QHelpEvent*>(pEvent)->globalPos(), QString::fromStdString(*strText),
+                       static_cast<QWidget*>(pWatched));
+    return true;
 }

@@ -2,10 +2,12 @@
 // routed to member handlers, posted messages, file drops and a window menu of its own.
 #pragma once
 
+#include <QBasicTimer>
 #include <QDialog>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "platform/window_menu.h"
 
 class CDataExchange;
+class QKeyEvent;
 class QPainter;
 
 // The files of one drop, full local paths in the order given.
@@ -57,6 +60,13 @@ public:
 
     // Queues a message; each one reaches its handler once, in order.
     void PostMessage(unsigned nMsg, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Hands every message posted so far to its handler now, in order.
+    void DeliverPostedMessages();
+
+    // Calls OnTimer(nIdEvent) every nElapse milliseconds until killed; setting a running
+    // timer again starts its wait anew.
+    void SetTimer(unsigned nIdEvent, unsigned nElapse);
+    void KillTimer(unsigned nIdEvent);
     // A button command as the button itself would give it (IDOK, IDCANCEL fall back to
     // OnOK, OnCancel when the dialog maps no handler).
     void SendCommand(int nId);
@@ -77,6 +87,17 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnPaint() {}
     virtual void OnDropFiles(const CDropFiles&) {}
+    virtual void OnTimer(unsigned) {}
+    // The left button pressed and let go over the window itself (not over a control that
+    // takes the mouse), in window coordinates.
+    virtual void OnLButtonDown(const QPoint&) {}
+    virtual void OnLButtonUp(const QPoint&) {}
+    // Every key press and release meant for the window or any of its controls, before the
+    // control sees it; true keeps it from the control.
+    virtual bool PreTranslateKey(const QKeyEvent&) { return false; }
+    // The tool tip of a control, asked for each time the tip is about to show; nothing
+    // shows no tip.
+    virtual std::optional<std::string> OnNeedToolTipText(int) { return std::nullopt; }
 
     // The painter of the paint in progress; only valid inside OnPaint.
     QPainter* PaintDC() const { return m_pPaintDC; }
@@ -86,6 +107,12 @@ protected:
     void MapNotify(Notify code, int nId, void (T::*pfnHandler)())
     {
         m_notifyMap[{code, nId}] = [this, pfnHandler] { (static_cast<T*>(this)->*pfnHandler)(); };
+    }
+    // One handler for several controls, told which control sent the notification.
+    template <class T>
+    void MapNotify(Notify code, int nId, void (T::*pfnHandler)(int))
+    {
+        m_notifyMap[{code, nId}] = [this, pfnHandler, nId] { (static_cast<T*>(this)->*pfnHandler)(nId); };
     }
     template <class T>
     void MapMessage(unsigned nMsg, LRESULT (T::*pfnHandler)(WPARAM, LPARAM))
@@ -103,6 +130,10 @@ protected:
     void dragMoveEvent(QDragMoveEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
+    void timerEvent(QTimerEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 public slots:
     void accept() override;
@@ -111,6 +142,9 @@ public slots:
 private:
     void OnControlNotify(Notify code, int nId);
     bool IsFreeArea(const QPoint& pos) const;
+    // The number of the control that holds pWidget (the control itself or a part of it).
+    std::optional<int> ControlOf(const QObject* pWidget) const;
+    bool ShowToolTip(QObject* pWatched, QEvent* pEvent);
     // Runs a handler; nothing thrown may reach Qt's event loop.
     void Guard(const std::function<void()>& fn);
 
@@ -119,6 +153,7 @@ private:
     std::map<int, QWidget*> m_controls;
     std::map<std::pair<Notify, int>, std::function<void()>> m_notifyMap;
     std::map<unsigned, std::function<LRESULT(WPARAM, LPARAM)>> m_messageMap;
+    std::map<unsigned, QBasicTimer> m_timers;
     CMenu m_systemMenu = MakeWindowMenu();
     int m_nNotifyLock = 0;  // notifications are held back while above 0
     int m_nModalResult = 0;

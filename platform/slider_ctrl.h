@@ -14,8 +14,16 @@ signals:
     // After a thumb drag and after a click in the channel alike; keys and the wheel
     // capture nothing and send nothing.
     void releasedCapture();
+    // While the thumb is dragged, at each new position.
+    void thumbTrack();
+    // A key moved the thumb and has been let go (a held key repeats first).
+    void endTrack();
 
 protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
+    void keyReleaseEvent(QKeyEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
+
+private:
+    bool m_bKeyMoved = false;
 };

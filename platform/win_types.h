@@ -29,8 +29,10 @@ inline constexpr unsigned WM_USER = 0x0400;
 // Window-menu commands; private ones keep their low four bits clear.
 inline constexpr unsigned SC_CLOSE = 0xF060;
 
-// Notifications from controls.
-enum class Notify { Clicked, EditChange, ListSelChange, ComboSelChange, ReleasedCapture };
+// Notifications from controls. ThumbTrack: a dragged thumb reached a new position;
+// EndTrack: a move made with the keys ended (the key is up); KillFocus: an edit box lost
+// the keyboard focus.
+enum class Notify { Clicked, EditChange, ListSelChange, ComboSelChange, ReleasedCapture, ThumbTrack, EndTrack, KillFocus };
 
 inline constexpr int BST_UNCHECKED = 0;
 inline constexpr int BST_CHECKED = 1;

@@ -165,6 +165,16 @@ void CRetouchDlg::OnGlass()
 
 void CRetouchDlg::OnReleasedSlider(int nSlider)
 {
+    TakeSliderPosition(nSlider);
+    PostMessage(WM_REPROCESS, 0, 0);
+}
+
+void CRetouchDlg::TakeSliderPosition(int nSlider)
+{
+    // This position is taken now: a queued drag pass or a typed value of its row is done with.
+    if (m_nLiveSlider == nSlider)
+        m_nLiveSlider = -1;
+    m_bTyped[nSlider] = false;
     UpdateData(true);
     m_engine.SetParams(m_nSlider1, m_nSlider2, m_nSlider3);
     int* const pSliders[3] = {&m_nSlider1, &m_nSlider2, &m_nSlider3};
@@ -196,7 +206,6 @@ void CRetouchDlg::OnReleasedSlider(int nSlider)
         *pTarget = *pSliders[nSlider];
 
     UpdateData(false);
-    PostMessage(WM_REPROCESS, 0, 0);
 }
 
 void CRetouchDlg::OnReleasedSlider1()
@@ -236,6 +245,7 @@ void CRetouchDlg::OnChangeEdit1()
     UpdateData(true);
     m_nSlider1 = m_nEdit1;
     UpdateData(false);
+    ArmTypedValue(0);
 }
 
 void CRetouchDlg::OnChangeEdit2()
@@ -243,6 +253,7 @@ void CRetouchDlg::OnChangeEdit2()
     UpdateData(true);
     m_nSlider2 = m_nEdit2;
     UpdateData(false);
+    ArmTypedValue(1);
 }
 
 void CRetouchDlg::OnChangeEdit3()
@@ -250,4 +261,5 @@ void CRetouchDlg::OnChangeEdit3()
     UpdateData(true);
     m_nSlider3 = m_nEdit3;
     UpdateData(false);
+    ArmTypedValue(2);
 }

@@ -35,7 +35,12 @@ void CRetouchDlg::ReadCombosIntoSettings()
 {
     const char chLast = m_strReduce.empty() ? '\0' : m_strReduce.back();
     AppSettings.CompressDenom = chLast >= '0' && chLast <= '9' ? chLast - '0' : 0;
-    AppSettings.CompressRate = ReadLeadingInt(m_strQuality).value_or(0);  // 0 without a number
+    AppSettings.CompressRate = QualityOf(m_strQuality);
+}
+
+int CRetouchDlg::QualityOf(const std::string& strQuality)
+{
+    return ReadLeadingInt(strQuality).value_or(0);  // 0 without a number
 }
 
 void CRetouchDlg::OnOpen()
@@ -84,6 +89,7 @@ void CRetouchDlg::OnSelchangeReduce()
 
 void CRetouchDlg::OnSave()
 {
+    CatchUpWithControls();
     CFileDialog dlg(false, "jpg", m_strOutName.c_str(), OFN_FILEMUSTEXIST, kFilter, this);
     if (dlg.DoModal() != IDOK)
         return;

@@ -83,5 +83,5 @@ void CRetouchDlg::OnPaint()
     // static draws over the preview on Windows.
     if (!m_preview.isNull() && m_engine.m_nHeight != 0)
         if (QWidget* pArea = GetDlgItem(IDC_PICTURE))
-            pDC->drawImage(pArea->geometry().topLeft(), m_preview);
+            pDC->drawImage(pArea->geometry().topLeft(), m_bComparing ? m_compare : m_preview);
 }

@@ -35,6 +35,14 @@ CRetouchDlg::CRetouchDlg(QWidget* pParent)
     MapNotify(Notify::Clicked, IDCANCEL, &CRetouchDlg::OnExit);
     MapNotify(Notify::ListSelChange, IDC_KINDLIST, &CRetouchDlg::OnSelchangeKindList);
     MapNotify(Notify::ComboSelChange, IDC_REDUCE, &CRetouchDlg::OnSelchangeReduce);
+    // Beyond the release: drags show each position, keys and typed values count as releases.
+    for (int nId : {IDC_SLIDER1, IDC_SLIDER2, IDC_SLIDER3}) {
+        MapNotify(Notify::ThumbTrack, nId, &CRetouchDlg::OnThumbTrackSlider);
+        MapNotify(Notify::EndTrack, nId, &CRetouchDlg::OnEndTrackSlider);
+    }
+    for (int nId : {IDC_EDIT1, IDC_EDIT2, IDC_EDIT3})
+        MapNotify(Notify::KillFocus, nId, &CRetouchDlg::OnKillfocusEdit);
+    MapMessage(WM_LIVEPREVIEW, &CRetouchDlg::OnLivePreview);
 }
 
 CRetouchDlg::~CRetouchDlg()

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/image_engine.h"
@@ -15,6 +16,8 @@ class CProfileStore;
 
 // Asks the window to reprocess and redraw the preview; posted, one pass per message.
 inline constexpr unsigned WM_REPROCESS = WM_USER + 2000;
+// Asks for one pass with the dragged thumb's latest position; at most one is ever queued.
+inline constexpr unsigned WM_LIVEPREVIEW = WM_USER + 2001;
 
 class CRetouchDlg : public CDialog {
     Q_OBJECT
@@ -50,6 +53,9 @@ public:
     // Where the last DrawPreview put the picture inside the preview area (empty: nowhere).
     QRect PreviewRect() const { return m_rectPicture; }
     const QImage& PreviewSurface() const { return m_preview; }
+    // Passes drawn while a thumb was dragged, since the window was made.
+    int LiveFrameCount() const { return m_nLiveFrames; }
+    bool IsComparing() const { return m_bComparing; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -80,6 +86,17 @@ protected:
     void OnChangeEdit2();
     void OnChangeEdit3();
 
+    void OnThumbTrackSlider(int nId);
+    void OnEndTrackSlider(int nId);
+    void OnKillfocusEdit(int nId);
+    LRESULT OnLivePreview(WPARAM wParam, LPARAM lParam);
+    void OnTimer(unsigned nIdEvent) override;
+    void OnLButtonDown(const QPoint& point) override;
+    void OnLButtonUp(const QPoint& point) override;
+    bool PreTranslateKey(const QKeyEvent& key) override;
+    void changeEvent(QEvent* pEvent) override;
+    std::optional<std::string> OnNeedToolTipText(int nId) override;
+
 private:
     void AskCarryOver();
     // Steps 1 to 9 of an effect button with up to three rows.
@@ -88,6 +105,19 @@ private:
     void SetRowRange(int nRow, int nMin, int nMax);
     void FillKindList(const char* const* ppszItems, int nItemHeights, int nSelect);
     void OnReleasedSlider(int nSlider);
+    // Steps 1 to 5 of a release: the controls into the engine and the settings.
+    void TakeSliderPosition(int nSlider);
+    // A value typed into row nRow's box, taken as a release of its trackbar would take it.
+    void ArmTypedValue(int nRow);
+    void CommitTypedValue(int nRow);
+    // What 保存 writes must be what the controls show: typed values and queued passes first.
+    void CatchUpWithControls();
+    void UpdateCompare();
+    std::string SizeTipText();
+    // Trackbar or edit box of rows 1 to 3: the row 0 to 2.
+    static int RowOfControl(int nId);
+    // The quality as 保存 reads it from the box's text: the leading number, 0 without one.
+    static int QualityOf(const std::string& strQuality);
     void DeriveOutName();
     void ReadCombosIntoSettings();
 
@@ -97,4 +127,13 @@ private:
     QRect m_rectPicture;
     const void* m_pPreviewBits = nullptr;  // which working picture m_preview shows
     bool m_bInPaint = false;
+
+    bool m_bTyped[3] = {};      // a box's typed value not yet taken
+    int m_nLiveSlider = -1;     // the dragged trackbar whose latest position waits for a pass
+    bool m_bLivePosted = false;
+    int m_nLiveFrames = 0;
+    bool m_bCompareButton = false;
+    bool m_bCompareKey = false;
+    bool m_bComparing = false;
+    QImage m_compare;  // the source picture placed as the preview places the result
 };

@@ -163,3 +163,25 @@ TEST(SaveJpeg, WriteFailureLeavesNoPartialFile)
     EXPECT_EQ(nResult, -3);
     EXPECT_FALSE(std::filesystem::exists(dir.Path("partial.jpg")));
 }
+
+TEST(SaveJpegToMemory, GivesTheFileBytesExactly)
+{
+    TempDir dir;
+    CImageEngine engine;
+    // Odd sizes, 1 × 1 included, at the extremes of quality (0 taken as 1).
+    struct Case {
+        int nWidth, nHeight, nQuality;
+    } cases[] = {{1, 1, 60}, {101, 64, 0}, {37, 53, 100}, {64, 64, 60}};
+    for (const Case& c : cases) {
+        auto pHolder = MakeHolder(c.nWidth, c.nHeight, [](int x, int i) { return Rgb{uint8_t(x * 5), uint8_t(i * 3), uint8_t(x ^ i)}; });
+        std::vector<uint8_t> bytes = {1, 2, 3};  // replaced, not appended to
+        ASSERT_EQ(engine.SaveJpegToMemory(&bytes, c.nQuality, pHolder.get()), 0);
+        ASSERT_EQ(engine.SaveJpeg(dir.Path("m.jpg"), c.nQuality, pHolder.get()), 0);
+        const std::string file = ReadFileBytes(dir.Path("m.jpg"));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), file) << c.nWidth << "x" << c.nHeight;
+    }
+    CBitmap empty;
+    std::vector<uint8_t> none;
+    EXPECT_EQ(engine.SaveJpegToMemory(&none, 60, &empty), -4);
+    EXPECT_TRUE(none.empty());
+}

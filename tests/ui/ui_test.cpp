@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 #include <QtTest>
@@ -125,6 +126,34 @@ class UiTest : public QObject {
         std::memset(pWork->Bits(), 0x77, pWork->SizeBytes());
     }
     bool WorkMarked() const { return m_pDlg->m_engine.m_pWork->GetDib()->Bits()[0] == 0x77; }
+    // The working picture's bytes, and those of a fresh engine that sharpens the same file
+    // at the same reduction by nDepth: what the window must show for that depth.
+    QByteArray WorkBytes() const
+    {
+        const DibImage* pWork = m_pDlg->m_engine.m_pWork->GetDib();
+        return QByteArray(reinterpret_cast<const char*>(pWork->Bits()), qsizetype(pWork->SizeBytes()));
+    }
+    QByteArray SharpenedBytes(const QString& strName, int nDepth) const
+    {
+        CImageEngine reference;
+        if (!reference.LoadJpeg(Path(strName), AppSettings.CompressDenom))
+            return {};
+        reference.SetParams(nDepth, 50, 50);
+        reference.Process();
+        const DibImage* pWork = reference.m_pWork->GetDib();
+        return QByteArray(reinterpret_cast<const char*>(pWork->Bits()), qsizetype(pWork->SizeBytes()));
+    }
+    // A key as a person gives it: autorepeated presses and releases between the first
+    // press and the last release when held.
+    static void SendKey(QWidget* pTarget, QEvent::Type type, int nKey, bool bAutoRepeat = false)
+    {
+        QKeyEvent key(type, nKey, Qt::NoModifier, QString(), bAutoRepeat);
+        QCoreApplication::sendEvent(pTarget, &key);
+    }
+    QImage Shown()
+    {
+        return m_pDlg->grab(m_pDlg->GetDlgItem(IDC_PICTURE)->geometry()).toImage();
+    }
     void LoadByDrop(const QString& strName)
     {
         SendDrop(m_pDlg.get(), {QUrl::fromLocalFile(Dir(strName))});
@@ -180,8 +209,10 @@ private slots:
     // The effect panel.
     void storedFrameMode();
     void saturationThenGlassRanges();
-    void typedValueWaitsForARelease();
-    void keyboardMovesCountForNothing();
+    void typedValueCountsAfterAPauseOrLeavingTheBox();
+    void keyboardMoveCountsOnceTheKeyIsUp();
+    void enterRightAfterTypingSavesTheTypedValue();
+    void dragShowsEachPositionExactly();
     void sameEffectAgainWithYes();
     void noQuestionBeforeAFileIsOpen();
     void kindSelectionReprocesses();
@@ -191,6 +222,7 @@ private slots:
     void previewGeometry();
     void smallerPictureLeavesNothingBehind();
     void previewIsUpright();
+    void holdToCompareShowsTheSource();
 
     // The file commands.
     void openDerivesTheNameFirst();
@@ -203,6 +235,7 @@ private slots:
     void storedQualityFiveShowsFifty();
     void enterSavesAndEscapeExits();
     void windowSavesWhatTheBatchToolWrites();
+    void qualityTipGivesTheSizeSaveWrites();
 };
 
 void UiTest::firstStartShowsDefaultsAndWritesAll22()
@@ -304,7 +337,7 @@ void UiTest::typingIntoTheDepthBox()
     QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("12"));
     QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 12);
     QCOMPARE(m_pDlg->focusWidget(), Item<QLineEdit>(IDC_EDIT1));
-    QCOMPARE(AppSettings.Sharp, 50);  // nothing stored before a release
+    QCOMPARE(AppSettings.Sharp, 50);  // nothing stored while typing goes on
 }
 
 void UiTest::emptiedBoxGetsItsValueBack()
@@ -446,7 +479,7 @@ void UiTest::saturationThenGlassRanges()
     QCOMPARE(Item<QLineEdit>(IDC_EDIT3)->text(), QStringLiteral("50"));
 }
 
-void UiTest::typedValueWaitsForARelease()
+void UiTest::typedValueCountsAfterAPauseOrLeavingTheBox()
 {
     OpenDialog();
     LoadByDrop(QStringLiteral("photo.jpg"));
@@ -455,37 +488,81 @@ void UiTest::typedValueWaitsForARelease()
     TypeInto(IDC_EDIT1, QStringLiteral("30"));
     QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 30);
     QCoreApplication::processEvents();
+    // Not while typing goes on ...
     QVERIFY(WorkMarked());
     QCOMPARE(AppSettings.Sharp, 50);
     QCOMPARE(m_pDlg->m_engine.m_kernelSharp[4], fCentreBefore);
+    // ... but half a second after the last keystroke, as a release.
+    QTRY_COMPARE_WITH_TIMEOUT(AppSettings.Sharp, 30, 2000);
+    QVERIFY(m_pDlg->m_engine.m_kernelSharp[4] != fCentreBefore);
+    QCoreApplication::processEvents();
+    QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), 30));
+
+    // Leaving the box takes the value at once.
+    TypeInto(IDC_EDIT1, QStringLiteral("40"));
+    MarkWork();
+    Item<QSlider>(IDC_SLIDER1)->setFocus();
+    QCOMPARE(AppSettings.Sharp, 40);
+    QCoreApplication::processEvents();
+    QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), 40));
+    // Only a changed box counts: passing through one reprocesses nothing.
+    MarkWork();
+    Item<QLineEdit>(IDC_EDIT1)->setFocus();
+    Item<QSlider>(IDC_SLIDER1)->setFocus();
+    QTest::qWait(700);
+    QVERIFY(WorkMarked());
 
     // A press and release on the thumb: nothing moves, but the release takes the value.
+    TypeInto(IDC_EDIT1, QStringLiteral("30"));
     QSlider* pSlider = Item<QSlider>(IDC_SLIDER1);
     const int nThumbX = QStyle::sliderPositionFromValue(0, 100, 30, pSlider->width() - 12) + 6;
     QTest::mousePress(pSlider, Qt::LeftButton, {}, QPoint(nThumbX, pSlider->height() / 2));
     QTest::mouseRelease(pSlider, Qt::LeftButton, {}, QPoint(nThumbX, pSlider->height() / 2));
     QCOMPARE(AppSettings.Sharp, pSlider->value());
     QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QString::number(pSlider->value()));
-    QVERIFY(m_pDlg->m_engine.m_kernelSharp[4] != fCentreBefore);
     QCoreApplication::processEvents();
     QVERIFY(!WorkMarked());
 }
 
-void UiTest::keyboardMovesCountForNothing()
+void UiTest::keyboardMoveCountsOnceTheKeyIsUp()
 {
     OpenDialog();
     LoadByDrop(QStringLiteral("photo.jpg"));
-    MarkWork();
     QSlider* pSlider = Item<QSlider>(IDC_SLIDER1);
     pSlider->setFocus();
+    // Held: the thumb runs with the repeats, the picture waits for the key to come up.
+    MarkWork();
+    SendKey(pSlider, QEvent::KeyPress, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i) {
+        SendKey(pSlider, QEvent::KeyRelease, Qt::Key_Right, true);
+        SendKey(pSlider, QEvent::KeyPress, Qt::Key_Right, true);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(pSlider->value(), 54);
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("50"));
+    QCOMPARE(AppSettings.Sharp, 50);
+    QVERIFY(WorkMarked());
+    SendKey(pSlider, QEvent::KeyRelease, Qt::Key_Right);
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("54"));
+    QCOMPARE(AppSettings.Sharp, 54);
+    QCoreApplication::processEvents();
+    QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), 54));
+
     // As a trackbar counts: Right a line up, Page Down a fifth of the range up, Up a line down.
     QTest::keyClick(pSlider, Qt::Key_Right);
     QTest::keyClick(pSlider, Qt::Key_PageDown);
     QTest::keyClick(pSlider, Qt::Key_Up);
-    QCOMPARE(pSlider->value(), 70);
+    QCOMPARE(pSlider->value(), 74);
     QCoreApplication::processEvents();
-    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("50"));
-    QCOMPARE(AppSettings.Sharp, 50);
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("74"));
+    QCOMPARE(AppSettings.Sharp, 74);
+    QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), 74));
+    // A key that moves nothing (already at the end) reprocesses nothing.
+    QTest::keyClick(pSlider, Qt::Key_End);
+    QCoreApplication::processEvents();
+    MarkWork();
+    QTest::keyClick(pSlider, Qt::Key_End);
+    QCoreApplication::processEvents();
     QVERIFY(WorkMarked());
 
     // A click in another trackbar's channel ends a capture: all three positions are read.
@@ -496,6 +573,62 @@ void UiTest::keyboardMovesCountForNothing()
     QCOMPARE(pSecond->value(), 70);  // one page towards the click
     QCOMPARE(AppSettings.Depth, 70);
     QCOMPARE(m_pDlg->m_engine.m_nDensity, 70);
+}
+
+void UiTest::enterRightAfterTypingSavesTheTypedValue()
+{
+    OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    TypeInto(IDC_EDIT1, QStringLiteral("20"));
+    g_answers.fileAnswers = {Path("typed.jpg")};
+    QTest::keyClick(Item<QLineEdit>(IDC_EDIT1), Qt::Key_Return);  // 保存 before any pause
+    QCOMPARE(g_answers.files.size(), size_t(1));
+    QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), 20));
+    CImageEngine reference;
+    QVERIFY(reference.LoadJpeg(Path("photo.jpg"), AppSettings.CompressDenom));
+    reference.SetParams(20, 50, 50);
+    reference.Process();
+    QCOMPARE(reference.SaveJpeg(Path("reference.jpg"), AppSettings.CompressRate, reference.m_pWork.get()), 0);
+    QCOMPARE(ReadFileBytes(Path("typed.jpg")), ReadFileBytes(Path("reference.jpg")));
+}
+
+void UiTest::dragShowsEachPositionExactly()
+{
+    OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    QSlider* pSlider = Item<QSlider>(IDC_SLIDER1);
+    const int y = pSlider->height() / 2;
+    int x = QStyle::sliderPositionFromValue(0, 100, 50, pSlider->width() - 12) + 6;
+    QTest::mousePress(pSlider, Qt::LeftButton, {}, QPoint(x, y));
+    QVERIFY(pSlider->isSliderDown());
+    const int nFramesBefore = m_pDlg->LiveFrameCount();
+    // Each move painted before the next: one exact frame per position.
+    for (int i = 1; i <= 3; ++i) {
+        x += 15;
+        QTest::mouseMove(pSlider, QPoint(x, y));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pDlg->LiveFrameCount(), nFramesBefore + i);
+        QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QString::number(pSlider->value()));
+        QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), pSlider->value()));
+    }
+    // Moves that come faster than the passes: one pass, the last position.
+    for (int i = 0; i < 4; ++i) {
+        x -= 10;
+        QTest::mouseMove(pSlider, QPoint(x, y));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(m_pDlg->LiveFrameCount(), nFramesBefore + 4);
+    const int nLast = pSlider->value();
+    QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), nLast));
+    QCOMPARE(AppSettings.Sharp, nLast);
+    // The release does what it always does: one more pass, with the same value.
+    MarkWork();
+    QTest::mouseRelease(pSlider, Qt::LeftButton, {}, QPoint(x, y));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_pDlg->LiveFrameCount(), nFramesBefore + 4);
+    QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), nLast));
+    QCOMPARE(AppSettings.Sharp, nLast);
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QString::number(nLast));
 }
 
 void UiTest::sameEffectAgainWithYes()
@@ -620,6 +753,61 @@ void UiTest::previewIsUpright()
     dlg.DrawPreview(1);
     QCOMPARE(qGray(dlg.PreviewSurface().pixel(200, 50)), 0);
     QVERIFY(qGray(dlg.PreviewSurface().pixel(200, 330)) > 240);
+}
+
+void UiTest::holdToCompareShowsTheSource()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    QWidget* pArea = dlg.GetDlgItem(IDC_PICTURE);
+    // A white source, a black result (an effect number that draws nothing).
+    std::unique_ptr<DibImage> pDib = DibImage::Create(300, 400);
+    std::memset(pDib->Bits(), 0xFF, pDib->SizeBytes());
+    dlg.m_engine.AttachSource(std::move(pDib));
+    dlg.m_engine.m_nType = 8;
+    dlg.DrawPreview(1);
+    const QRect rect = dlg.PreviewRect();
+    const QPoint centre = rect.center();
+    QCOMPARE(qGray(Shown().pixel(centre)), 0);
+    MarkWork();
+    const DibImage* pWork = dlg.m_engine.m_pWork->GetDib();
+
+    // Held on the preview: the source, in the result's place, labelled in its corner.
+    QTest::mousePress(&dlg, Qt::LeftButton, {}, pArea->geometry().topLeft() + centre);
+    QVERIFY(dlg.IsComparing());
+    const QImage held = Shown();
+    QCOMPARE(qGray(held.pixel(centre)), 255);
+    QCOMPARE(held.pixel(rect.x() - 1, centre.y()), dlg.palette().color(QPalette::Button).rgb());
+    int nDark = 0;
+    for (int y = rect.y() + 4; y < rect.y() + 24; ++y)
+        for (int x = rect.x() + 4; x < rect.x() + 60; ++x)
+            nDark += qGray(held.pixel(x, y)) < 128;
+    QVERIFY2(nDark > 100, "the label plate");
+    QTest::mouseRelease(&dlg, Qt::LeftButton, {}, pArea->geometry().topLeft() + centre);
+    QVERIFY(!dlg.IsComparing());
+    QCOMPARE(qGray(Shown().pixel(centre)), 0);
+    QCOMPARE(qGray(Shown().pixel(rect.x() + 10, rect.y() + 10)), 0);  // no label left
+    // Nothing was reprocessed.
+    QCOMPARE(dlg.m_engine.m_pWork->GetDib(), pWork);
+    QVERIFY(WorkMarked());
+
+    // Held key, with the focus in a box: the box takes nothing, repeats change nothing.
+    QLineEdit* pEdit = Item<QLineEdit>(IDC_EDIT1);
+    pEdit->setFocus();
+    SendKey(pEdit, QEvent::KeyPress, Qt::Key_Backslash);
+    SendKey(pEdit, QEvent::KeyRelease, Qt::Key_Backslash, true);
+    SendKey(pEdit, QEvent::KeyPress, Qt::Key_Backslash, true);
+    QVERIFY(dlg.IsComparing());
+    QCOMPARE(qGray(Shown().pixel(centre)), 255);
+    SendKey(pEdit, QEvent::KeyRelease, Qt::Key_Backslash);
+    QVERIFY(!dlg.IsComparing());
+    QCOMPARE(pEdit->text(), QStringLiteral("50"));
+    QCOMPARE(qGray(Shown().pixel(centre)), 0);
+
+    // Outside the preview the button compares nothing.
+    QTest::mousePress(&dlg, Qt::LeftButton, {}, QPoint(pArea->geometry().right() + 3, pArea->geometry().bottom() + 3));
+    QVERIFY(!dlg.IsComparing());
+    QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(pArea->geometry().right() + 3, pArea->geometry().bottom() + 3));
+    QVERIFY(WorkMarked());
 }
 
 void UiTest::openDerivesTheNameFirst()
@@ -816,6 +1004,34 @@ void UiTest::windowSavesWhatTheBatchToolWrites()
     const QByteArray windowBytes = window.readAll();
     QVERIFY(windowBytes.size() > 100);
     QVERIFY(windowBytes == batchFile.readAll());
+}
+
+void UiTest::qualityTipGivesTheSizeSaveWrites()
+{
+    OpenDialog();
+    QLineEdit* pQuality = Item<QComboBox>(IDC_QUALITY)->lineEdit();
+    const auto tip = [&]() {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), pQuality->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(pQuality, &help);
+        return QToolTip::text();
+    };
+    QVERIFY(tip().isEmpty());  // nothing to save yet
+
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    Item<QComboBox>(IDC_QUALITY)->setEditText(QStringLiteral("75"));
+    TypeInto(IDC_EDIT1, QStringLiteral("20"));  // not yet taken: the tip takes it as 保存 would
+    const QString strTip = tip();
+    g_answers.fileAnswers = {Path("saved.jpg")};
+    Click(IDOK);
+    const QLocale locale(QLocale::Japanese, QLocale::Japan);
+    const qint64 nSaved = QFileInfo(Dir("saved.jpg")).size();
+    const qint64 nSource = QFileInfo(Dir("photo.jpg")).size();
+    QVERIFY(nSaved > 0 && nSaved != nSource);
+    QVERIFY2(strTip.contains(QStringLiteral("画質 75")), qPrintable(strTip));
+    QVERIFY2(strTip.contains(locale.toString(nSaved) + QStringLiteral(" バイト")), qPrintable(strTip));
+    QVERIFY2(strTip.contains(QStringLiteral("元のファイル: ") + locale.toString(nSource) + QStringLiteral(" バイト")), qPrintable(strTip));
+    QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), 20));
 }
 
 int main(int argc, char** argv)
