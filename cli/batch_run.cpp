@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>

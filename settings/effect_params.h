@@ -24,6 +24,9 @@ struct EffectParam {
     int32_t AppSettingsRecord::*pStored;
 };
 
+// An effect has at most one value per row and one kind, and no more than three in all.
+inline constexpr size_t kMaxEffectParams = 3;
+
 struct EffectParams {
     EffectType nType;
     const char* pszBatchName;
@@ -97,5 +100,11 @@ consteval int EffectDefault(int32_t AppSettingsRecord::*pStored)
 }
 
 static_assert(std::size(kEffectParams) == EFFECT_GLASS);
+static_assert([] {
+    for (const EffectParams& effect : kEffectParams)
+        if (effect.params.size() > kMaxEffectParams)
+            return false;
+    return true;
+}());
 // The window lays the glass depth out in the third row beside the kind list.
 static_assert(FindEffectParam(EFFECT_GLASS, SLOT_ROW3) != nullptr);

@@ -30,7 +30,7 @@ void CRetouchDlg::AskCarryOver()
 void CRetouchDlg::ApplyPanelValues(int nType, int nKind)
 {
     const int nSliders[3] = {m_nSlider1, m_nSlider2, m_nSlider3};
-    int nValues[3] = {};
+    int nValues[kMaxEffectParams] = {};
     if (const EffectParams* pEffect = FindEffectParams(nType))
         for (size_t i = 0; i < pEffect->params.size(); ++i) {
             const EffectSlot nSlot = pEffect->params[i].nSlot;
