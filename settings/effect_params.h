@@ -101,10 +101,20 @@ consteval int EffectDefault(int32_t AppSettingsRecord::*pStored)
 
 static_assert(std::size(kEffectParams) == EFFECT_GLASS);
 static_assert([] {
-    for (const EffectParams& effect : kEffectParams)
+    for (const EffectParams& effect : kEffectParams) {
         if (effect.params.size() > kMaxEffectParams)
             return false;
+        for (const EffectParam& param : effect.params)
+            if (param.nDefault < param.nMin || param.nDefault > param.nMax)
+                return false;
+    }
     return true;
-}());
+}(), "three values at most, each default inside its range");
 // The window lays the glass depth out in the third row beside the kind list.
-static_assert(FindEffectParam(EFFECT_GLASS, SLOT_ROW3) != nullptr);
+// (No pointer test here: GCC's null check under UBSan is not a constant expression.)
+static_assert([] {
+    for (const EffectParam& param : kGlassParams)
+        if (param.nSlot == SLOT_ROW3)
+            return true;
+    return false;
+}());
