@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <string_view>
@@ -105,6 +106,20 @@ protected:
     }
 };
 
+// Notes its timers' calls; timer 2 kills itself at its second call.
+class CTimerDlg : public CTestDlg {
+public:
+    std::vector<unsigned> m_calls;
+
+protected:
+    void OnTimer(unsigned nIdEvent) override
+    {
+        m_calls.push_back(nIdEvent);
+        if (nIdEvent == 2 && std::count(m_calls.begin(), m_calls.end(), 2u) == 2)
+            KillTimer(2);
+    }
+};
+
 std::vector<MessageBoxRequest> g_boxes;
 
 // Once the window menu has opened: notes its texts ("-" for a separator), picks its last item.
@@ -146,6 +161,7 @@ private slots:
     void comboWritingMatchesPrefixes();
     void postedMessagesEachReachTheHandler();
     void keysAndCloseBoxGiveCommands();
+    void timersRepeatUntilKilledAndSettingAgainRestarts();
     void windowMenuFromRightClickAndAltSpace();
     void secondCreateIsANewWindow();
     void fileDialogFiltersShowLabelsAndMatchAsWindowsDoes();
@@ -317,6 +333,33 @@ void PlatformTest::postedMessagesEachReachTheHandler()
     QVERIFY(dlg.m_posted.empty());  // not before the event loop runs
     QCoreApplication::processEvents();
     QCOMPARE(dlg.m_posted, (std::vector<WPARAM>{1, 2, 3}));
+    // Delivered at once when asked, still in order and still once each.
+    dlg.PostMessage(WM_USER + 5, 4, 0);
+    dlg.PostMessage(WM_USER + 5, 5, 0);
+    dlg.DeliverPostedMessages();
+    QCOMPARE(dlg.m_posted, (std::vector<WPARAM>{1, 2, 3, 4, 5}));
+    QCoreApplication::processEvents();
+    QCOMPARE(dlg.m_posted.size(), size_t(5));
+}
+
+void PlatformTest::timersRepeatUntilKilledAndSettingAgainRestarts()
+{
+    CTimerDlg dlg;
+    dlg.Create();
+    dlg.SetTimer(1, 1000);
+    dlg.SetTimer(2, 20);
+    QTest::qWait(600);
+    QCOMPARE(std::count(dlg.m_calls.begin(), dlg.m_calls.end(), 2u), 2);  // killed by its handler
+    QVERIFY(std::find(dlg.m_calls.begin(), dlg.m_calls.end(), 1u) == dlg.m_calls.end());
+    dlg.SetTimer(1, 1000);  // the wait starts anew: nothing at the first 1000 ms
+    QTest::qWait(600);
+    QVERIFY(std::find(dlg.m_calls.begin(), dlg.m_calls.end(), 1u) == dlg.m_calls.end());
+    QTRY_VERIFY_WITH_TIMEOUT(std::find(dlg.m_calls.begin(), dlg.m_calls.end(), 1u) != dlg.m_calls.end(), 3000);
+    dlg.KillTimer(1);
+    const size_t nCalls = dlg.m_calls.size();
+    QTest::qWait(1200);
+    QCOMPARE(dlg.m_calls.size(), nCalls);
+    dlg.DestroyWindow();
 }
 
 void PlatformTest::keysAndCloseBoxGiveCommands()
