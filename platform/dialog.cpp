@@ -26,6 +26,7 @@
 #include "platform/data_exchange.h"
 #include "platform/icons.h"
 #include "platform/list_box.h"
+#include "platform/radio_group.h"
 #include "platform/slider_ctrl.h"
 
 namespace {
@@ -244,6 +245,8 @@ void CDialog::CreateControls()
         if (item.nId >= 0)
             m_controls[item.nId] = pControl;
     }
+    for (QButtonGroup* pRadioGroup : findChildren<QButtonGroup*>(Qt::FindDirectChildrenOnly))
+        MakeOneTabStop(pRadioGroup);
 
     auto* pMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(pMenuKey, &QShortcut::activated, this, [this] { TrackSystemMenu(mapToGlobal(QPoint(0, 0))); });

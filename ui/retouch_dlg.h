@@ -15,6 +15,8 @@ class CProfileStore;
 
 // Asks the window to reprocess and redraw the preview; posted, one pass per message.
 inline constexpr unsigned WM_REPROCESS = WM_USER + 2000;
+// Opens the file named on the command line once the window is up, as a drop of it would.
+inline constexpr unsigned WM_OPENCMDLINE = WM_USER + 2001;
 
 class CRetouchDlg : public CDialog {
     Q_OBJECT
@@ -37,6 +39,7 @@ public:
     std::string m_strOutName;
     std::string m_strReduce;
     std::string m_strQuality;
+    std::string m_strCmdLineFile;  // the file to open at start; empty: none
 
     // One row of an effect: its label, its range and the setting it starts from; a row
     // without a label stays hidden.
@@ -60,6 +63,7 @@ protected:
     void OnDestroy() override;
 
     LRESULT OnReprocess(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenCmdLine(WPARAM wParam, LPARAM lParam);
     void OnSave();
     void OnOpen();
     void OnExit();
@@ -93,7 +97,7 @@ private:
 
     std::unique_ptr<CProfileStore> m_pProfile;
     std::unique_ptr<CSettingsStore> m_pSettings;
-    QImage m_preview;   // the preview area as last drawn
+    QImage m_preview;   // the preview area as last drawn, in device pixels
     QRect m_rectPicture;
     const void* m_pPreviewBits = nullptr;  // which working picture m_preview shows
     bool m_bInPaint = false;
