@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "engine/preview_reduce.h"
 #include "res/resource.h"
 #include "ui/retouch_dlg.h"
 
@@ -83,14 +82,8 @@ void CRetouchDlg::UpdateCompare()
         // The result's surface gives the bands around the picture and its place.
         m_compare = m_preview.copy();
         BITMAP bm;
-        const QRect& rect = m_rectPicture;
-        if (m_engine.m_pSource->GetObject(&bm) && bm.bmWidth == m_engine.m_nWidth &&
-            bm.bmHeight == m_engine.m_nHeight && rect.width() > 0 && rect.height() > 0 && rect.x() >= 0 &&
-            rect.y() >= 0) {
-            const size_t nStride = static_cast<size_t>(m_compare.bytesPerLine());
-            uint8_t* pOut = m_compare.bits() + static_cast<size_t>(rect.y()) * nStride + static_cast<size_t>(rect.x()) * 4;
-            ReducePreview(bm.bmBits, bm.bmWidth, bm.bmHeight, pOut, rect.width(), rect.height(), nStride);
-        }
+        if (m_engine.m_pSource->GetObject(&bm) && bm.bmWidth == m_engine.m_nWidth && bm.bmHeight == m_engine.m_nHeight)
+            ReduceIntoFit(bm, &m_compare);
         DrawLabel(&m_compare, m_rectPicture, font());
     }
     if (QWidget* pArea = GetDlgItem(IDC_PICTURE))

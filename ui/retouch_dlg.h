@@ -17,8 +17,10 @@ class CProfileStore;
 
 // Asks the window to reprocess and redraw the preview; posted, one pass per message.
 inline constexpr unsigned WM_REPROCESS = WM_USER + 2000;
+// Opens the file named on the command line once the window is up, as a drop of it would.
+inline constexpr unsigned WM_OPENCMDLINE = WM_USER + 2001;
 // Asks for one pass with the dragged thumb's latest position; at most one is ever queued.
-inline constexpr unsigned WM_LIVEPREVIEW = WM_USER + 2001;
+inline constexpr unsigned WM_LIVEPREVIEW = WM_USER + 2002;
 
 class CRetouchDlg : public CDialog {
     Q_OBJECT
@@ -41,6 +43,7 @@ public:
     std::string m_strOutName;
     std::string m_strReduce;
     std::string m_strQuality;
+    std::string m_strCmdLineFile;  // the file to open at start; empty: none
 
     // Where the last DrawPreview put the picture inside the preview area (empty: nowhere).
     QRect PreviewRect() const { return m_rectPicture; }
@@ -58,6 +61,7 @@ protected:
     void OnDestroy() override;
 
     LRESULT OnReprocess(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenCmdLine(WPARAM wParam, LPARAM lParam);
     void OnSave();
     void OnOpen();
     void OnExit();
@@ -107,6 +111,9 @@ private:
     // What 保存 writes must be what the controls show: typed values and queued passes first.
     void CatchUpWithControls();
     void UpdateCompare();
+    // Reduces a picture of the engine's size into the place the last fit chose on a surface
+    // of the preview area's size, in the surface's device pixels.
+    void ReduceIntoFit(const BITMAP& bm, QImage* pSurface) const;
     std::string SizeTipText();
     // Trackbar or edit box of rows 1 to 3: the row 0 to 2.
     static int RowOfControl(int nId);
@@ -117,7 +124,7 @@ private:
 
     std::unique_ptr<CProfileStore> m_pProfile;
     std::unique_ptr<CSettingsStore> m_pSettings;
-    QImage m_preview;   // the preview area as last drawn
+    QImage m_preview;   // the preview area as last drawn, in device pixels
     QRect m_rectPicture;
     const void* m_pPreviewBits = nullptr;  // which working picture m_preview shows
     bool m_bInPaint = false;
