@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/parse_int.h"
+#include "cli/recipe_file.h"
 #include "settings/effect_params.h"
 
 namespace {
@@ -62,6 +63,7 @@ const char* BatchUsage()
         "  -e, --effect EFFECT repeatable; each applies to the previous result:\n" +
         EffectUsage() +
         "      --seed N        seed the random effects with N instead of the clock\n"
+        "      --recipe FILE   the options of a recipe the window saved, in their place\n"
         "  -o, --output PATH   .jpg/.jpeg baseline JPEG, .bmp 24-bit BMP, .ppm binary PPM;\n"
         "                      without -o each result goes beside its input as <stem>m.jpg\n"
         "  -h, --help          show this help\n"
@@ -71,6 +73,19 @@ const char* BatchUsage()
 }
 
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::string* pError)
+{
+    BatchOptions options;
+    if (!ParseBatchWords(argc, argv, &options, pError))
+        return false;
+    if (!options.bHelp && options.inputs.empty()) {
+        *pError = "no input file";
+        return false;
+    }
+    *pOptions = std::move(options);
+    return true;
+}
+
+bool ParseBatchWords(int argc, char** argv, BatchOptions* pOptions, std::string* pError)
 {
     BatchOptions options;
     bool bOptionsEnded = false;
@@ -100,7 +115,8 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         }
         const bool bKnown = strName == "-r" || strName == "--reduce" || strName == "-q" ||
                             strName == "--quality" || strName == "-e" || strName == "--effect" ||
-                            strName == "--seed" || strName == "-o" || strName == "--output";
+                            strName == "--seed" || strName == "-o" || strName == "--output" ||
+                            strName == "--recipe";
         if (!bKnown) {
             *pError = "unknown option '" + strArg + "'";
             return false;
@@ -130,6 +146,9 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
             if (!ParseEffectRequest(strValue, &request, pError))
                 return false;
             options.effects.push_back(request);
+        } else if (strName == "--recipe") {
+            if (!ReadRecipeFile(strValue, &options, pError))
+                return false;
         } else if (strName == "--seed") {
             if (!ParseIntInRange(strValue.c_str(), 0, 4294967295L, &nValue)) {
                 *pError = "the seed must be an integer from 0 to 4294967295, not '" + strValue + "'";
@@ -139,10 +158,6 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         } else {
             options.strOutput = strValue;
         }
-    }
-    if (!options.bHelp && options.inputs.empty()) {
-        *pError = "no input file";
-        return false;
     }
     *pOptions = std::move(options);
     return true;

@@ -19,5 +19,7 @@ struct BatchOptions {
 
 // False with a message for a command line that cannot be run.
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::string* pError);
+// The same without asking for an input: for words that hold options only.
+bool ParseBatchWords(int argc, char** argv, BatchOptions* pOptions, std::string* pError);
 
 const char* BatchUsage();

@@ -63,8 +63,7 @@ bool ProcessOne(CImageEngine& engine, const BatchOptions& options, const std::st
         // A later effect works on the previous result, as the window's carry-over does.
         if (i > 0)
             engine.CarryOver();
-        ApplyEffectRequest(engine, options.effects[i]);
-        engine.Process();
+        RunEffectStep(engine, options.effects[i], options.seed);
         pResult = engine.m_pWork.get();
         if (pResult->IsEmpty()) {
             std::fprintf(stderr, "lumetto-batch: %s: not enough memory for the result\n", strInput.c_str());

@@ -3,14 +3,13 @@
 
 #include <string>
 
+#include "engine/effect_setup.h"
 #include "settings/effect_params.h"
 
 class CImageEngine;
 
-struct EffectRequest {
-    int nType = 0;                       // an EffectType
-    int nValues[kMaxEffectParams] = {};  // the effect's parameters in their table order
-};
+// A step as the window records it; a recipe gives random passes their seeds.
+using EffectRequest = EffectStep;
 
 // Parses "sharp:50", "saturation:-30,40,10", "glass:2,80", ... Missing values take the
 // tool's defaults; a value outside its slider's range is refused with a message naming it.

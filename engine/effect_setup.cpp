@@ -1,6 +1,7 @@
 #include "engine/effect_setup.h"
 
 #include "engine/image_engine.h"
+#include "engine/random.h"
 
 namespace {
 
@@ -15,6 +16,15 @@ constexpr EngineMember kEngineMembers[] = {
     {&AppSettingsRecord::MosaicMode, &CImageEngine::m_nGlassKind},
     {&AppSettingsRecord::MosaicRate, &CImageEngine::m_nGlassDepth},
 };
+
+// The values SetParams keeps in members of its own.
+constexpr EngineMember kParamsMembers[] = {
+    {&AppSettingsRecord::Edge, &CImageEngine::m_nEdge},
+    {&AppSettingsRecord::Depth, &CImageEngine::m_nDensity},
+};
+
+// Frame kinds that scatter dots or vary their strength by chance.
+constexpr int kRandomFrameKinds[] = {6, 7};
 
 }  // namespace
 
@@ -43,4 +53,51 @@ void ApplyEffectValues(CImageEngine& engine, int nType, const int* pValues)
     // Stored after SetParams: it refuses a negative hue, which the setting keeps.
     for (size_t i = 0; i < pEffect->params.size(); ++i)
         StoreEffectValue(engine, pEffect->params[i], pValues[i]);
+}
+
+int EffectValueInEngine(const CImageEngine& engine, const EffectParam& param)
+{
+    for (const auto& members : {std::span<const EngineMember>(kEngineMembers), std::span<const EngineMember>(kParamsMembers)})
+        for (const EngineMember& member : members)
+            if (member.pStored == param.pStored)
+                return engine.*member.pMember;
+    // The rest reach the pass through the settings (the sharp kernel is made from it).
+    return AppSettings.*param.pStored;
+}
+
+bool EffectDrawsRandom(int nType, const int* pValues)
+{
+    if (nType == EFFECT_GLASS)
+        return true;
+    if (nType != EFFECT_FRAME)
+        return false;
+    for (int nKind : kRandomFrameKinds)
+        if (pValues[0] == nKind)
+            return true;
+    return false;
+}
+
+std::string FormatEffectSpec(int nType, const int* pValues)
+{
+    const EffectParams* pEffect = FindEffectParams(nType);
+    if (!pEffect)
+        return {};
+    std::string strSpec = pEffect->pszBatchName;
+    for (size_t i = 0; i < pEffect->params.size(); ++i) {
+        strSpec += i == 0 ? ':' : ',';
+        strSpec += std::to_string(pValues[i]);
+    }
+    return strSpec;
+}
+
+void RunEffectStep(CImageEngine& engine, const EffectStep& step, std::optional<unsigned> nFixedSeed)
+{
+    ApplyEffectValues(engine, step.nType, step.nValues);
+    if (step.seed) {
+        RandomSeed(*step.seed);
+        RandomFixSeed(step.seed);
+    }
+    engine.Process();
+    if (step.seed)
+        RandomFixSeed(nFixedSeed);
 }

@@ -155,7 +155,8 @@ void CImageEngine::DrawFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int
 
 void CImageEngine::GlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
 {
-    RandomSeed(RandomClockSeed());
+    m_nGlassSeed = RandomClockSeed();
+    RandomSeed(m_nGlassSeed);
     FillRandomTable(m_pRandom.get());
     const int nCount = fx::GlassTileCount(m_nGlassKind);
     if (nCount == 0)

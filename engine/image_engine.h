@@ -61,6 +61,7 @@ public:
     int m_nDensity = EffectDefault(&AppSettingsRecord::Depth);
     int m_nFrameKind = EffectDefault(&AppSettingsRecord::FrameMode);
     int m_nGlassKind = EffectDefault(&AppSettingsRecord::MosaicMode);
+    unsigned m_nGlassSeed = 0;  // the seed the last glass pass used
     int m_nGlassDepth = EffectDefault(&AppSettingsRecord::MosaicRate);
     double m_kernelSoft[9];
     double m_kernelSharp[9];

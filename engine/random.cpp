@@ -14,6 +14,11 @@ void RandomSeed(unsigned nSeed)
     g_nState = nSeed;
 }
 
+unsigned RandomState()
+{
+    return static_cast<unsigned>(g_nState);
+}
+
 int RandomNext()
 {
     // 32-bit wrap-around, as the portable example's unsigned long on any platform.

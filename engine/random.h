@@ -7,6 +7,8 @@
 #include "effects/random_draw.h"
 
 void RandomSeed(unsigned nSeed);
+// The generator's state: seeding with it later repeats the draws that would follow now.
+unsigned RandomState();
 int RandomNext();  // a fx::RandomDraw: 0..fx::kRandomMax
 
 // The seed that the engine and every glass pass use: the clock in whole seconds,

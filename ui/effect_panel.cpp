@@ -23,8 +23,12 @@ void CRetouchDlg::AskCarryOver()
 {
     if (m_strOutName.empty())
         return;
-    if (ShowMessageBox(this, "効果をそのまま引き継ぎますか？", "通知", MB_YESNO) == IDYES)
+    // The picture carried over must be the one the controls describe.
+    CatchUpWithControls();
+    if (ShowMessageBox(this, "効果をそのまま引き継ぎますか？", "通知", MB_YESNO) == IDYES) {
+        m_steps.push_back(CurrentStep());
         m_engine.CarryOver();
+    }
 }
 
 void CRetouchDlg::ApplyPanelValues(int nType, int nKind)

@@ -54,6 +54,7 @@ void CRetouchDlg::OnOpen()
     DeriveOutName();
     if (m_engine.LoadJpeg(m_strPath, AppSettings.CompressDenom)) {
         ShowDlgItem(IDC_HINT, false);
+        StartNewSteps();
         DrawPreview(1);
     } else {
         ShowDecodeError(this);
@@ -67,6 +68,7 @@ void CRetouchDlg::OnDropFiles(const CDropFiles& drop)
     m_strPath = drop.GetFile(0);  // the rest of the drop is ignored
     if (m_engine.LoadJpeg(m_strPath, AppSettings.CompressDenom)) {
         ShowDlgItem(IDC_HINT, false);
+        StartNewSteps();
         DeriveOutName();
         DrawPreview(1);
     } else {
@@ -89,6 +91,7 @@ void CRetouchDlg::OnSelchangeReduce()
     if (!m_engine.LoadJpeg(m_strPath, AppSettings.CompressDenom))
         return;
     ShowDlgItem(IDC_HINT, false);
+    StartNewSteps();
     DeriveOutName();
     DrawPreview(1);
 }

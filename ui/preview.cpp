@@ -3,6 +3,7 @@
 #include <QPalette>
 
 #include "engine/preview_reduce.h"
+#include "engine/random.h"
 #include "res/resource.h"
 #include "ui/retouch_dlg.h"
 
@@ -19,8 +20,10 @@ int CRetouchDlg::DrawPreview(int reprocess)
     const qreal dpr = pArea->devicePixelRatioF();
     const QSize deviceArea(qRound(nAreaWidth * dpr), qRound(nAreaHeight * dpr));
 
-    if (reprocess)
+    if (reprocess) {
+        m_nPassState = RandomState();
         m_engine.Process();
+    }
 
     BITMAP bm;
     const bool bHasPicture = m_engine.m_pWork && m_engine.m_pWork->GetObject(&bm);

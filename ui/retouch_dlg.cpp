@@ -80,6 +80,8 @@ bool CRetouchDlg::OnInitDialog()
     CDialog::OnInitDialog();
 
     if (CMenu* pSysMenu = GetSystemMenu()) {
+        pSysMenu->AppendMenu(MF_SEPARATOR);
+        pSysMenu->AppendMenu(MF_STRING, IDM_SAVERECIPE, "レシピを保存...");
         const std::string strAboutMenu = LoadResString(IDS_ABOUTBOX);
         if (!strAboutMenu.empty()) {
             pSysMenu->AppendMenu(MF_SEPARATOR);
@@ -117,7 +119,9 @@ bool CRetouchDlg::OnInitDialog()
 
 void CRetouchDlg::OnSysCommand(unsigned nId, LPARAM lParam)
 {
-    if ((nId & 0xFFF0) == IDM_ABOUTBOX) {
+    if ((nId & 0xFFF0) == IDM_SAVERECIPE) {
+        OnSaveRecipe();
+    } else if ((nId & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout(this);
         dlgAbout.DoModal();
     } else {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "engine/effect_setup.h"
 #include "engine/image_engine.h"
 #include "platform/dialog.h"
 
@@ -51,6 +52,10 @@ public:
     // Passes drawn while a thumb was dragged, since the window was made.
     int LiveFrameCount() const { return m_nLiveFrames; }
     bool IsComparing() const { return m_bComparing; }
+    // The steps that made the picture shown, the current effect last.
+    std::vector<EffectStep> RecordedSteps() const;
+    // The recipe "レシピを保存..." writes.
+    std::string RecipeText();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -111,6 +116,9 @@ private:
     // What 保存 writes must be what the controls show: typed values and queued passes first.
     void CatchUpWithControls();
     void UpdateCompare();
+    void StartNewSteps();
+    EffectStep CurrentStep() const;
+    void OnSaveRecipe();
     // Reduces a picture of the engine's size into the place the last fit chose on a surface
     // of the preview area's size, in the surface's device pixels.
     void ReduceIntoFit(const BITMAP& bm, QImage* pSurface) const;
@@ -136,5 +144,8 @@ private:
     bool m_bCompareButton = false;
     bool m_bCompareKey = false;
     bool m_bComparing = false;
-    QImage m_compare;  // the source picture placed as the preview places the result
+    QImage m_compare;
+    std::vector<EffectStep> m_steps;  // carried over, in order
+    int m_nStepsReduce = 0;           // the reduction the steps started from
+    unsigned m_nPassState = 0;        // the generator's state as the last pass began  // the source picture placed as the preview places the result
 };
