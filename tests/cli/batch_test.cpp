@@ -194,3 +194,42 @@ TEST_F(BatchTool, EncodeMatchesTheLibrarysOwnTool)
               0);
     EXPECT_EQ(ReadFileBytes(m_dir.Path("ours.jpg")), ReadFileBytes(m_dir.Path("theirs.jpg")));
 }
+
+TEST_F(BatchTool, RecipeOptionsStandWhereTheRecipeIs)
+{
+    const std::string strPhoto = Photo("photo.jpg", 203, 151);
+    const std::string strRecipe = m_dir.Path("recipe.txt");
+    WriteFileBytes(strRecipe, "# a comment\n-r 2\n\n-q 75\n-e glass:1,50 --seed 7\n-e frame:7 --seed 99\n-e sharp:30\n");
+    // The recipe's glass seed is the one a --seed gives it; the frame starts from its own.
+    ASSERT_EQ(RunBatch({"--recipe", strRecipe, "-o", m_dir.Path("recipe.jpg"), strPhoto}).nExit, 0);
+    // Options after the recipe win; effects after it follow its steps.
+    ASSERT_EQ(RunBatch({"--recipe", strRecipe, "-q", "90", "-e", "soft", "-o", m_dir.Path("later.jpg"), strPhoto}).nExit, 0);
+    EXPECT_NE(ReadFileBytes(m_dir.Path("recipe.jpg")), ReadFileBytes(m_dir.Path("later.jpg")));
+    WriteFileBytes(m_dir.Path("glass.txt"), "-r 2\n-q 75\n-e glass:1,50 --seed 7\n");
+    ASSERT_EQ(RunBatch({"--recipe", m_dir.Path("glass.txt"), "-o", m_dir.Path("glass_recipe.jpg"), strPhoto}).nExit, 0);
+    ASSERT_EQ(RunBatch({"-r", "2", "-q", "75", "-e", "glass:1,50", "--seed", "7", "-o", m_dir.Path("glass_line.jpg"), strPhoto}).nExit, 0);
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("glass_recipe.jpg")), ReadFileBytes(m_dir.Path("glass_line.jpg")));
+    ASSERT_EQ(RunBatch({"--recipe", m_dir.Path("glass.txt"), "-q", "90", "-o", m_dir.Path("glass_q90.jpg"), strPhoto}).nExit, 0);
+    ASSERT_EQ(RunBatch({"-r", "2", "-q", "90", "-e", "glass:1,50", "--seed", "7", "-o", m_dir.Path("glass_line90.jpg"), strPhoto}).nExit, 0);
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("glass_q90.jpg")), ReadFileBytes(m_dir.Path("glass_line90.jpg")));
+
+    struct Bad {
+        const char* pszText;
+        const char* pMessage;
+    } bads[] = {
+        {"-o out.jpg\n", "a recipe holds only -r, -q, -e and --seed"},
+        {"--recipe other.txt\n", "a recipe holds only"},
+        {"-e sharp:50\nphoto.jpg\n", "recipe.txt:2: a recipe names no input"},
+        {"-e sharp:500\n", "recipe.txt:1: sharp DEPTH must be an integer from 0 to 100"},
+        {"-e sharp -e soft --seed 3\n", "a seeded -e stands on a line of its own"},
+    };
+    for (const Bad& bad : bads) {
+        WriteFileBytes(strRecipe, bad.pszText);
+        const RunResult result = RunBatch({"--recipe", strRecipe, strPhoto});
+        EXPECT_EQ(result.nExit, 2) << bad.pszText;
+        EXPECT_NE(result.strErr.find(bad.pMessage), std::string::npos) << result.strErr;
+    }
+    const RunResult missing = RunBatch({"--recipe", m_dir.Path("none.txt"), strPhoto});
+    EXPECT_EQ(missing.nExit, 2);
+    EXPECT_NE(missing.strErr.find("cannot read the recipe"), std::string::npos) << missing.strErr;
+}
