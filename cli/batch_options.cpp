@@ -1,6 +1,7 @@
 #include "cli/batch_options.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +34,7 @@ const char* BatchUsage()
            "                      defaults: sharp 50; pencil 50,50; saturation 0,40,10;\n"
            "                      frame 1; glass 1,50\n"
            "      --seed N        seed the random effects with N instead of the clock\n"
+           "      --max-pixels N  refuse JPEG input declaring more than N pixels (default 268435456)\n"
            "  -o, --output PATH   .jpg/.jpeg baseline JPEG, .bmp 24-bit BMP, .ppm binary PPM;\n"
            "                      without -o each result goes beside its input as <stem>m.jpg\n"
            "  -h, --help          show this help\n"
@@ -70,7 +72,8 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         }
         const bool bKnown = strName == "-r" || strName == "--reduce" || strName == "-q" ||
                             strName == "--quality" || strName == "-e" || strName == "--effect" ||
-                            strName == "--seed" || strName == "-o" || strName == "--output";
+                            strName == "--seed" || strName == "--max-pixels" || strName == "-o" ||
+                            strName == "--output";
         if (!bKnown) {
             *pError = "unknown option '" + strArg + "'";
             return false;
@@ -106,6 +109,12 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
                 return false;
             }
             options.seed = static_cast<unsigned>(nValue);
+        } else if (strName == "--max-pixels") {
+            if (!ParseIntArg(strValue.c_str(), 1, LONG_MAX, &nValue)) {
+                *pError = "the pixel limit must be a positive integer, not '" + strValue + "'";
+                return false;
+            }
+            options.nMaxPixels = nValue;
         } else {
             options.strOutput = strValue;
         }
