@@ -17,6 +17,7 @@ namespace {
 
 // Real progressive photos have about ten scans; thousands of empty ones only cost time.
 constexpr int kMaxScans = 1000;
+constexpr uint64_t kLibrarySpareBytes = uint64_t(64) << 20;
 
 struct ScanLimit {
     jpeg_progress_mgr pub;  // first, so the library's pointer is ours too
@@ -143,8 +144,10 @@ bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels)
     jpeg_create_decompress(pInfo);
     pState->bCreated = true;
     const uint64_t nMaxBytes = CImageEngine::kDecodeBytesPerPixel * static_cast<uint64_t>(nMaxPixels);
-    // A second line behind the budget below: the library refuses to hold more itself.
-    pInfo->mem->max_memory_to_use = static_cast<long>(std::min<uint64_t>(nMaxBytes, LONG_MAX));
+    // A second line behind the budget below: the library refuses to hold more itself. Its
+    // tables and row buffers, which the budget leaves out, stay well within the spare.
+    pInfo->mem->max_memory_to_use =
+        static_cast<long>(std::min<uint64_t>(nMaxBytes + kLibrarySpareBytes, LONG_MAX));
     pState->scans.pub.progress_monitor = CountScans;
     pInfo->progress = &pState->scans.pub;
     jpeg_stdio_src(pInfo, pState->pFile);
