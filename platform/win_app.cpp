@@ -96,7 +96,8 @@ bool CWinApp::WriteProfileInt(const std::string& strSection, const std::string& 
 {
     QSettings& profile = Profile();
     profile.setValue(ToQt(strSection) + QLatin1Char('/') + ToQt(strEntry), static_cast<int>(nValue));
-    profile.sync();
+    if (m_nHeldWrites == 0)
+        profile.sync();
     return profile.status() == QSettings::NoError;
 }
 
@@ -105,6 +106,21 @@ bool CWinApp::WriteProfileString(const std::string& strSection, const std::strin
 {
     QSettings& profile = Profile();
     profile.setValue(ToQt(strSection) + QLatin1Char('/') + ToQt(strEntry), ToQt(strValue));
+    if (m_nHeldWrites == 0)
+        profile.sync();
+    return profile.status() == QSettings::NoError;
+}
+
+void CWinApp::BeginProfileWrites()
+{
+    ++m_nHeldWrites;
+}
+
+bool CWinApp::EndProfileWrites()
+{
+    if (m_nHeldWrites > 0 && --m_nHeldWrites > 0)
+        return true;
+    QSettings& profile = Profile();
     profile.sync();
     return profile.status() == QSettings::NoError;
 }
