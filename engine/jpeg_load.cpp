@@ -15,12 +15,16 @@
 
 namespace {
 
-// Real progressive photos have about ten scans; thousands of empty ones only cost time.
-constexpr int kMaxScans = 1000;
+// Real progressive photos cover each component with five or six scans. Every scan walks
+// all the blocks of its components even when it codes nothing, so the count per
+// component, not in all, bounds the time (64 at the budget's size: about two seconds).
+constexpr int kMaxScansPerComponent = 64;
 constexpr uint64_t kLibrarySpareBytes = uint64_t(64) << 20;
 
 struct ScanLimit {
     jpeg_progress_mgr pub;  // first, so the library's pointer is ours too
+    int nLastScan = 0;
+    int nScans[MAX_COMPONENTS] = {};  // by the component's place in the frame
     bool bExceeded = false;
 };
 
@@ -76,14 +80,21 @@ void StoreRow(const uint8_t* pIn, int nComponents, bool bInverted, uint8_t* pOut
     }
 }
 
-// Called between steps of the decode; ends it by the error path once the scans run over.
+// Called between steps of the decode; counts each new scan over its components and ends
+// the decode by the error path once one has too many.
 extern "C" void CountScans(j_common_ptr pCommon)
 {
     j_decompress_ptr pInfo = reinterpret_cast<j_decompress_ptr>(pCommon);
-    if (pInfo->input_scan_number <= kMaxScans)
+    ScanLimit* pLimit = reinterpret_cast<ScanLimit*>(pInfo->progress);
+    if (pInfo->input_scan_number == pLimit->nLastScan)
         return;
-    reinterpret_cast<ScanLimit*>(pInfo->progress)->bExceeded = true;
-    (*pCommon->err->error_exit)(pCommon);
+    pLimit->nLastScan = pInfo->input_scan_number;
+    for (int i = 0; i < pInfo->comps_in_scan; ++i) {
+        if (++pLimit->nScans[pInfo->cur_comp_info[i]->component_index] > kMaxScansPerComponent) {
+            pLimit->bExceeded = true;
+            (*pCommon->err->error_exit)(pCommon);
+        }
+    }
 }
 
 // What the decode will hold at once: our picture and, when the file has several scans, the

@@ -87,11 +87,12 @@ TEST(JpegLimits, ThousandsOfScansAreRefused)
 {
     TempDir dir;
     // A grey progressive file has six scans; the third codes high bands that are all zero.
+    // A component may be in 64 scans.
     const std::string plain = FlatJpeg(64, 64, 1, true);
     struct Case {
         int nExtra;
         bool bLoads;
-    } cases[] = {{0, true}, {994, true}, {995, false}, {5000, false}};
+    } cases[] = {{0, true}, {58, true}, {59, false}, {5000, false}};
     for (const Case& c : cases) {
         for (int nDenom : {1, 8}) {
             const Outcome outcome = Load(dir, WithScanRepeated(plain, 2, c.nExtra), nDenom);
