@@ -17,7 +17,7 @@ namespace {
 
 // Real progressive photos cover each component with five or six scans. Every scan walks
 // all the blocks of its components even when it codes nothing, so the count per
-// component, not in all, bounds the time (64 at the budget's size: about two seconds).
+// component, not in all, bounds the time (64 at the budget's size: a few seconds).
 constexpr int kMaxScansPerComponent = 64;
 constexpr uint64_t kLibrarySpareBytes = uint64_t(64) << 20;
 
