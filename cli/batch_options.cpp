@@ -1,5 +1,7 @@
 #include "cli/batch_options.h"
 
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,7 @@ const char* BatchUsage()
         EffectUsage() +
         "      --seed N        seed the random effects with N instead of the clock\n"
         "      --recipe FILE   the options of a recipe the window saved, in their place\n"
+        "      --max-pixels N  refuse JPEG input declaring more than N pixels (default 268435456)\n"
         "  -o, --output PATH   .jpg/.jpeg baseline JPEG, .bmp 24-bit BMP, .ppm binary PPM;\n"
         "                      without -o each result goes beside its input as <stem>m.jpg\n"
         "  -h, --help          show this help\n"
@@ -115,8 +118,8 @@ bool ParseBatchWords(int argc, char** argv, BatchOptions* pOptions, std::string*
         }
         const bool bKnown = strName == "-r" || strName == "--reduce" || strName == "-q" ||
                             strName == "--quality" || strName == "-e" || strName == "--effect" ||
-                            strName == "--seed" || strName == "-o" || strName == "--output" ||
-                            strName == "--recipe";
+                            strName == "--seed" || strName == "--max-pixels" || strName == "-o" ||
+                            strName == "--output" || strName == "--recipe";
         if (!bKnown) {
             *pError = "unknown option '" + strArg + "'";
             return false;
@@ -155,6 +158,12 @@ bool ParseBatchWords(int argc, char** argv, BatchOptions* pOptions, std::string*
                 return false;
             }
             options.seed = static_cast<unsigned>(nValue);
+        } else if (strName == "--max-pixels") {
+            if (!ParseIntInRange(strValue.c_str(), 1, LONG_MAX, &nValue)) {
+                *pError = "the pixel limit must be a positive integer, not '" + strValue + "'";
+                return false;
+            }
+            options.nMaxPixels = nValue;
         } else {
             options.strOutput = strValue;
         }
