@@ -4,20 +4,18 @@
 // The photo is LUMETTO_BENCH_PHOTO (a JPEG) if set, else a photo-like picture made here.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QHelpEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
 #include <string>
 
 #include "bench/bench_pictures.h"
-#include "platform/win_app.h"
+#include "bench/bench_window.h"
 #include "res/resource.h"
 #include "settings/app_settings.h"
 #include "ui/retouch_dlg.h"
@@ -126,24 +124,7 @@ BENCHMARK(BM_SizeTip)->ArgNames({"denom"})->Arg(1)->Arg(2)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir configDir;
-    setenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit().constData(), 1);
     if (const char* pszPhoto = std::getenv("LUMETTO_BENCH_PHOTO"))
         g_strPhoto = pszPhoto;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-
-    CWinApp winApp;
-    winApp.m_strAppName = "LumettoBench";
-    winApp.SetRegistryKey("LumettoBench");
-    CRetouchDlg dlg;
-    dlg.Create();
-    dlg.show();
-    QCoreApplication::processEvents();
-    g_pDlg = &dlg;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [](CRetouchDlg& dlg) { g_pDlg = &dlg; });
 }

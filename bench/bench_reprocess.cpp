@@ -3,14 +3,11 @@
 // preview reduction) and the window painted; and a plain repaint for comparison.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-
-#include <cstdlib>
+#include <QCoreApplication>
 
 #include "bench/bench_pictures.h"
+#include "bench/bench_window.h"
 #include "effects/effect_type.h"
-#include "platform/win_app.h"
 #include "settings/app_settings.h"
 #include "ui/retouch_dlg.h"
 
@@ -65,24 +62,9 @@ BENCHMARK(BM_PlainRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir configDir;
-    setenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit().constData(), 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-
-    CWinApp winApp;
-    winApp.m_strAppName = "LumettoBench";
-    winApp.SetRegistryKey("LumettoBench");
-    CRetouchDlg dlg;
-    dlg.Create();
-    dlg.show();
-    QCoreApplication::processEvents();
-    dlg.m_engine.AttachSource(MakePhotoLikePicture(k24Width, k24Height));
-    dlg.m_engine.Process();
-    g_pDlg = &dlg;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [](CRetouchDlg& dlg) {
+        dlg.m_engine.AttachSource(MakePhotoLikePicture(k24Width, k24Height));
+        dlg.m_engine.Process();
+        g_pDlg = &dlg;
+    });
 }
