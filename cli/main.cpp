@@ -1,35 +1,53 @@
 // lumetto-batch: the window's picture engine over many files.
 #include <cstdio>
-#include <filesystem>
-#include <string>
 
+#include <unistd.h>
+
+#include "batch/batch_run.h"
+#include "batch/signal_cleanup.h"
 #include "cli/batch_options.h"
-#include "cli/batch_run.h"
-#include "cli/picture_files.h"
+#include "cli/console_report.h"
 
 int main(int argc, char** argv)
 {
     BatchOptions options;
     std::string strError;
     if (!ParseBatchOptions(argc, argv, &options, &strError)) {
-        std::fprintf(stderr, "lumetto-batch: %s\n%s", strError.c_str(), BatchUsage());
+        WriteErrorLine(strError);
         return 2;
     }
     if (options.bHelp) {
         std::fputs(BatchUsage(), stdout);
         return 0;
     }
-    if (!options.strOutput.empty() && options.inputs.size() == 1 && !IsWritableExtension(options.strOutput)) {
-        std::fprintf(stderr, "lumetto-batch: unknown output format '%s' (use .jpg, .jpeg, .bmp or .ppm)\n",
-                     options.strOutput.c_str());
+    OutputRule rule;
+    if (!options.strOutput.empty()) {
+        rule.kind = OutputKindOf(options.strOutput);
+        rule.strPath = options.strOutput;
+    }
+    if (rule.kind == OutputRule::Kind::File && !FormatFromExtension(rule.strPath)) {
+        WriteErrorLine("unknown output format '" + rule.strPath + "' (use .jpg, .jpeg, .bmp or .ppm)");
         return 2;
     }
-    if (options.inputs.size() > 1 && !options.strOutput.empty()) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(options.strOutput, error)) {
-            std::fprintf(stderr, "lumetto-batch: with several inputs -o must name an existing folder\n");
-            return 2;
-        }
+    if (options.inputs.size() > 1 && rule.kind == OutputRule::Kind::File) {
+        WriteErrorLine("with several inputs -o must name an existing folder");
+        return 2;
     }
-    return RunBatch(options);
+    BatchSettings settings;
+    settings.nReduce = options.nReduce;
+    settings.nQuality = options.nQuality;
+    settings.seed = options.seed;
+    for (const EffectRequest& request : options.effects) {
+        EffectStep step;
+        step.nType = request.nType;
+        for (int i = 0; i < 3; ++i)
+            step.nValues[i] = request.nValues[i];
+        settings.steps.push_back(step);
+    }
+    InstallSignalCleanup();
+    const std::vector<PlannedFile> plan = PlanOutputs(options.inputs, rule);
+    ConsoleReport report(Verbosity::Normal, plan.size() > 1 && isatty(STDERR_FILENO));
+    const BatchTotals totals = RunBatch(settings, plan, report);
+    report.Finish(totals, plan.size());
+    return totals.nFailed || totals.nCancelled ? 1 : 0;
 }

@@ -1,0 +1,139 @@
+#include "batch/file_pipeline.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "batch/effect_step.h"
+#include "batch/picture_files.h"
+#include "batch/temp_output.h"
+#include "engine/image_engine.h"
+#include "settings/app_settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The steps store their values in AppSettings as the window's panel does; a run leaves the
+// record as it found it and starts each file from it.
+class SettingsScope {
+public:
+    SettingsScope() : m_saved(AppSettings) {}
+    ~SettingsScope() { AppSettings = m_saved; }
+    SettingsScope(const SettingsScope&) = delete;
+    SettingsScope& operator=(const SettingsScope&) = delete;
+
+private:
+    AppSettingsRecord m_saved;
+};
+
+bool CopyToStandardOutput(int nFd, std::string* pError)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t nRead = read(nFd, buffer, sizeof buffer);
+        if (nRead == 0)
+            return true;
+        if (nRead < 0) {
+            if (errno == EINTR)
+                continue;
+            *pError = std::strerror(errno);
+            return false;
+        }
+        for (ssize_t nDone = 0; nDone < nRead;) {
+            const ssize_t nWritten = write(STDOUT_FILENO, buffer + nDone, static_cast<size_t>(nRead - nDone));
+            if (nWritten < 0) {
+                if (errno == EINTR)
+                    continue;
+                *pError = std::strerror(errno);
+                return false;
+            }
+            nDone += nWritten;
+        }
+    }
+}
+
+}  // namespace
+
+FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file,
+                        const std::function<bool()>& cancelled)
+{
+    FileOutcome outcome;
+    auto fail = [&](const std::string& strWhy) {
+        outcome.status = FileOutcome::Status::Failed;
+        outcome.messages.push_back({true, file.strLabel + ": " + strWhy});
+        return outcome;
+    };
+    auto isCancelled = [&] { return cancelled && cancelled(); };
+
+    const bool bToStandardOutput = file.strOutput == "-";
+    struct stat info;
+    if (settings.bKeepExisting && !bToStandardOutput && lstat(file.strOutput.c_str(), &info) == 0) {
+        outcome.status = FileOutcome::Status::Skipped;
+        return outcome;
+    }
+
+    SettingsScope scope;
+    CImageEngine engine;  // seeds the generator and fills its table, as the window's start does
+    std::string strError;
+    if (!ReadPicture(engine, file.strInput, settings.nReduce, &strError))
+        return fail(strError);
+    CBitmap* pResult = engine.m_pSource.get();
+    for (size_t i = 0; i < settings.steps.size(); ++i) {
+        // A later effect works on the previous result, as the window's carry-over does.
+        if (i > 0)
+            std::swap(engine.m_pSource, engine.m_pWork);
+        ApplyEffectStep(engine, settings.steps[i]);
+        engine.Process();
+        pResult = engine.m_pWork.get();
+        if (pResult->IsEmpty())
+            return fail("not enough memory for the result");
+    }
+    outcome.nWidth = pResult->GetDib()->Width();
+    outcome.nHeight = pResult->GetDib()->Height();
+
+    TempOutput temp;
+    if (bToStandardOutput) {
+        const char* pszTemp = std::getenv("TMPDIR");
+        if (!temp.Create(pszTemp && *pszTemp ? pszTemp : "/tmp", "lumetto-batch", &strError))
+            return fail(strError);
+    } else {
+        const fs::path target(file.strOutput);
+        if (!temp.Create(target.parent_path().string(), target.filename().string(), &strError))
+            return fail(strError);
+    }
+    if (!WritePicture(engine, pResult, temp.Path(), file.format, settings.nQuality, &strError))
+        return fail(file.strOutput + ": " + strError);
+    if (stat(temp.Path().c_str(), &info) == 0)
+        outcome.nBytes = static_cast<long long>(info.st_size);
+    if (isCancelled()) {
+        outcome.status = FileOutcome::Status::Cancelled;
+        return outcome;
+    }
+
+    if (bToStandardOutput) {
+        // Nothing reaches the reader until the whole picture is made; the name goes first,
+        // so a closed pipe that ends the process leaves no file behind.
+        const int nFd = open(temp.Path().c_str(), O_RDONLY | O_CLOEXEC);
+        temp.Discard();
+        if (nFd < 0)
+            return fail(std::string("standard output: ") + std::strerror(errno));
+        const bool bCopied = CopyToStandardOutput(nFd, &strError);
+        close(nFd);
+        if (!bCopied)
+            return fail("standard output: " + strError);
+        outcome.status = FileOutcome::Status::Written;
+        return outcome;
+    }
+    switch (temp.MoveTo(file.strOutput, settings.bKeepExisting, &strError)) {
+    case TempOutput::Commit::Done: outcome.status = FileOutcome::Status::Written; break;
+    case TempOutput::Commit::TargetExists: outcome.status = FileOutcome::Status::Skipped; break;
+    case TempOutput::Commit::Failed: return fail(file.strOutput + ": " + strError);
+    }
+    return outcome;
+}
