@@ -47,8 +47,11 @@ bool Start(size_t nIndex, const std::function<std::string(size_t)>& work, Worker
     {
         SignalBlock block;
         nPid = fork();
-        if (nPid == 0)
+        if (nPid == 0) {
+            // Stopped by SIGTERM, a worker still removes its temporary file.
             ForgetWorkerProcesses();
+            InstallSignalCleanup();
+        }
         else if (nPid > 0)
             AddWorkerProcess(nPid);
     }
