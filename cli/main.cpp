@@ -93,6 +93,9 @@ int main(int argc, char** argv)
     }
 
     std::vector<std::string> labels = inputs;
+    for (std::string& strLabel : labels)
+        if (strLabel == "-")
+            strLabel = "(standard input)";
     for (std::string& strInput : inputs) {
         if (strInput != "-")
             continue;
