@@ -1,8 +1,11 @@
 #include "batch/batch_run.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 #include "batch/file_pipeline.h"
 #include "batch/worker_processes.h"
@@ -40,6 +43,16 @@ bool DecodeOutcome(const std::string& strBytes, FileOutcome* pOutcome)
         if (!strLine.empty())
             pOutcome->messages.push_back({strLine[0] == 'E', strLine.substr(1)});
     return true;
+}
+
+// In a worker: the cores are shared among the workers, each splitting its rows over its
+// own part (read when the worker first splits rows), unless the user chose a number.
+void TakeShareOfCores(int nJobs)
+{
+    if (std::getenv("LUMETTO_THREADS"))
+        return;
+    const int nCores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    setenv("LUMETTO_THREADS", std::to_string(std::max(1, nCores / nJobs)).c_str(), 1);
 }
 
 FileOutcome FailedOutcome(const PlannedFile& file, const std::string& strWhy)
@@ -103,7 +116,10 @@ BatchTotals RunBatch(const BatchSettings& settings, const std::vector<PlannedFil
     } else {
         RunInWorkers(
             work.size(), settings.nJobs,
-            [&](size_t i) { return EncodeOutcome(ProcessFile(settings, *work[i], {})); },
+            [&](size_t i) {
+                TakeShareOfCores(settings.nJobs);
+                return EncodeOutcome(ProcessFile(settings, *work[i], {}));
+            },
             [&](size_t i, const WorkerEnd& end) {
                 FileOutcome outcome;
                 if (!end.bReplied || !DecodeOutcome(end.strReply, &outcome))

@@ -14,6 +14,8 @@ struct WorkerEnd {
     std::string strError;   // the worker could not be started
 };
 
+// A forked worker has only the calling thread: work must not wait on threads made before
+// (the row-band pool makes its own in a worker). The batch tool's parent runs no effect.
 // Runs work(i) for i = 0 .. nCount-1, at most nJobs processes at once, starting them in order.
 // done(i, end) is called in this process in the order the workers end. stop (may be empty)
 // is asked before each start and while waiting: true ends the running workers with SIGTERM

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -293,4 +296,106 @@ TEST_F(BatchSafety, AFileSizeLimitIsAnOrdinaryWriteError)
         EXPECT_EQ(ReadFileBytes(m_dir.Path(pOutput)), "old");
         EXPECT_EQ(HiddenFiles(m_dir.Path()), 0u) << pOutput;
     }
+}
+
+TEST_F(BatchSafety, MessagesAreWholeLinesAtEveryLevel)
+{
+    std::vector<std::string> args = {"-j", "3", "-o", "out/"};
+    for (int i = 0; i < 6; ++i) {
+        const std::string strName = std::string(1, char('a' + i)) + ".jpg";
+        if (i % 3 == 1)
+            WriteFileBytes(m_dir.Path(strName), "not a picture");
+        else
+            Photo(strName, 40 + i, 30, i);
+        args.push_back(strName);
+    }
+    fs::create_directory(m_dir.Path("out"));
+    struct Level {
+        const char* pOption;
+        size_t nLines;       // on standard error
+        bool bSummary;
+    } levels[] = {{"--quiet", 2, false}, {"-j3", 3, true}, {"--verbose", 7, true}};
+    for (const Level& level : levels) {
+        fs::remove_all(m_dir.Path("out"));
+        fs::create_directory(m_dir.Path("out"));
+        std::vector<std::string> levelArgs = args;
+        levelArgs.insert(levelArgs.begin(), level.pOption);
+        const Outcome outcome = Run(m_dir.Path(), levelArgs);
+        EXPECT_EQ(outcome.nExit, 1) << level.pOption;
+        EXPECT_EQ(std::count(outcome.strErr.begin(), outcome.strErr.end(), '\n'), long(level.nLines))
+            << level.pOption << "\n" << outcome.strErr;
+        std::istringstream lines(outcome.strErr);
+        for (std::string strLine; std::getline(lines, strLine);) {
+            const bool bFailure = strLine.rfind("lumetto-batch: b.jpg: ", 0) == 0 ||
+                                  strLine.rfind("lumetto-batch: e.jpg: ", 0) == 0;
+            const bool bWritten = strLine.find(".jpg -> out/") == 1 && strLine.find(" bytes)") != std::string::npos;
+            const bool bSummary = strLine == "lumetto-batch: 4 written, 2 failed";
+            EXPECT_TRUE(bFailure || bWritten || bSummary) << level.pOption << ": " << strLine;
+        }
+        EXPECT_EQ(outcome.strErr.find("lumetto-batch: 4 written, 2 failed\n") != std::string::npos, level.bSummary);
+    }
+}
+
+TEST_F(BatchSafety, ProgressOnATerminalCountsFinishedFilesAndNeverSharesALine)
+{
+    const int nMaster = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(nMaster, 0);
+    ASSERT_EQ(grantpt(nMaster), 0);
+    ASSERT_EQ(unlockpt(nMaster), 0);
+    std::vector<std::string> args = {LUMETTO_BATCH, "-j", "2", "-o", m_dir.Path("out/")};
+    for (int i = 0; i < 6; ++i) {
+        const std::string strName = m_dir.Path(std::string(1, char('a' + i)) + ".jpg");
+        if (i % 2)
+            WriteFileBytes(strName, "not a picture");
+        else
+            Photo(fs::path(strName).filename().string(), 40, 30, i);
+        args.push_back(strName);
+    }
+    fs::create_directory(m_dir.Path("out"));
+    ProgramRun run;
+    run.args = args;
+    run.strStderr = ptsname(nMaster);
+    const pid_t nPid = StartProgram(run);
+    // Read while it runs, so the terminal's buffer never fills.
+    std::string strSeen;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(nMaster, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        strSeen.append(buffer, static_cast<size_t>(n));
+        if (strSeen.find("failed\r\n") != std::string::npos)
+            break;
+    }
+    EXPECT_EQ(WaitProgram(nPid), 1);
+    close(nMaster);
+
+    // The terminal writes "\r\n" for each newline.
+    for (size_t nAt; (nAt = strSeen.find("\r\n")) != std::string::npos;)
+        strSeen.replace(nAt, 2, "\n");
+    const std::string strClear = "\r\033[K";
+    int nLastCount = 0;
+    size_t nMessages = 0;
+    size_t nStart = 0;
+    for (;;) {
+        const size_t nEnd = strSeen.find(strClear, nStart);
+        const std::string strPiece = strSeen.substr(nStart, nEnd == std::string::npos ? nEnd : nEnd - nStart);
+        if (!strPiece.empty() && strPiece[0] == '[') {
+            // A progress text alone: "[k/6] name", k counting finished files.
+            EXPECT_EQ(strPiece.find('\n'), std::string::npos) << strPiece;
+            EXPECT_EQ(strPiece.rfind("[" + std::to_string(++nLastCount) + "/6] ", 0), 0u) << strPiece;
+        } else if (!strPiece.empty()) {
+            // Whole message lines, each from the start of the line.
+            EXPECT_EQ(strPiece.back(), '\n') << strPiece;
+            std::istringstream lines(strPiece);
+            for (std::string strLine; std::getline(lines, strLine); ++nMessages)
+                EXPECT_EQ(strLine.rfind("lumetto-batch: ", 0), 0u) << strLine;
+        }
+        if (nEnd == std::string::npos)
+            break;
+        nStart = nEnd + strClear.size();
+    }
+    EXPECT_EQ(nLastCount, 6);
+    EXPECT_EQ(nMessages, 4u);  // three failures and the summary
+    EXPECT_NE(strSeen.find("lumetto-batch: 3 written, 3 failed\n"), std::string::npos) << strSeen;
 }
