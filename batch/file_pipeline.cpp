@@ -80,6 +80,16 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file,
 
     SettingsScope scope;
     CImageEngine engine;  // seeds the generator and fills its table, as the window's start does
+    // The library's words: while decoding they are warnings about the input, while
+    // encoding they are the reason the output failed.
+    bool bEncoding = false;
+    std::string strEncodeError;
+    engine.m_onJpegMessage = [&](const std::string& strMessage) {
+        if (!bEncoding)
+            outcome.messages.push_back({false, file.strLabel + ": " + strMessage});
+        else
+            strEncodeError += (strEncodeError.empty() ? "" : "; ") + strMessage;
+    };
     std::string strError;
     if (!ReadPicture(engine, file.strInput, settings.nReduce, &strError))
         return fail(strError);
@@ -107,8 +117,9 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file,
         if (!temp.Create(target.parent_path().string(), target.filename().string(), &strError))
             return fail(strError);
     }
+    bEncoding = true;
     if (!WritePicture(engine, pResult, temp.Path(), file.format, settings.nQuality, &strError))
-        return fail(file.strOutput + ": " + strError);
+        return fail(file.strOutput + ": " + (strEncodeError.empty() ? strError : strEncodeError));
     if (stat(temp.Path().c_str(), &info) == 0)
         outcome.nBytes = static_cast<long long>(info.st_size);
     if (isCancelled()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,4 +60,6 @@ public:
     double m_kernelSoft[9];
     double m_kernelSharp[9];
     std::unique_ptr<int[]> m_pRandom;
+    // The JPEG library's messages (warnings, the encoder's failures); unset: standard error.
+    std::function<void(const std::string&)> m_onJpegMessage;
 };
