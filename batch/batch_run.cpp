@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "batch/file_pipeline.h"
+#include "batch/signal_cleanup.h"
 #include "batch/worker_processes.h"
 #include "engine/random.h"
 
@@ -111,14 +112,16 @@ BatchTotals RunBatch(const BatchSettings& settings, const std::vector<PlannedFil
         for (const PlannedFile* pFile : work) {
             if (sink.Cancelled())
                 break;
-            finish(*pFile, ProcessFile(settings, *pFile, cancelled));
+            finish(*pFile, ProcessFile(settings, *pFile, {cancelled, {}}));
         }
     } else {
         RunInWorkers(
             work.size(), settings.nJobs,
             [&](size_t i) {
                 TakeShareOfCores(settings.nJobs);
-                return EncodeOutcome(ProcessFile(settings, *work[i], {}));
+                // Once its result is in place a worker is not stopped before it has said so:
+                // the signals wait until it has replied and ended.
+                return EncodeOutcome(ProcessFile(settings, *work[i], {{}, HoldSignalsUntilExit}));
             },
             [&](size_t i, const WorkerEnd& end) {
                 FileOutcome outcome;

@@ -60,8 +60,7 @@ bool CopyToStandardOutput(int nFd, std::string* pError)
 
 }  // namespace
 
-FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file,
-                        const std::function<bool()>& cancelled)
+FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, const FileHooks& hooks)
 {
     FileOutcome outcome;
     auto fail = [&](const std::string& strWhy) {
@@ -69,7 +68,7 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file,
         outcome.messages.push_back({true, file.strLabel + ": " + strWhy});
         return outcome;
     };
-    auto isCancelled = [&] { return cancelled && cancelled(); };
+    auto isCancelled = [&] { return hooks.cancelled && hooks.cancelled(); };
 
     const bool bToStandardOutput = file.strOutput == "-";
     struct stat info;
@@ -126,6 +125,8 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file,
         outcome.status = FileOutcome::Status::Cancelled;
         return outcome;
     }
+    if (hooks.beforeCommit)
+        hooks.beforeCommit();
 
     if (bToStandardOutput) {
         // Nothing reaches the reader until the whole picture is made; the name goes first,

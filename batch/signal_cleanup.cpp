@@ -77,6 +77,12 @@ SignalBlock::~SignalBlock()
     pthread_sigmask(SIG_SETMASK, &m_saved, nullptr);
 }
 
+void HoldSignalsUntilExit()
+{
+    const sigset_t set = CleanupSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 bool ArmPendingFile(const char* pszPath)
 {
     const size_t nLength = std::strlen(pszPath);

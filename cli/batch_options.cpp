@@ -30,7 +30,7 @@ std::string OptionGiven(const std::string& strArgument)
 {
     if (strArgument.rfind("--", 0) == 0)
         return strArgument.substr(0, strArgument.find('='));
-    return strArgument.size() > 2 ? "-" + strArgument.substr(strArgument.size() - 1) : strArgument;
+    return strArgument.size() > 2 ? std::string{'-', strArgument.back()} : strArgument;
 }
 
 }  // namespace
