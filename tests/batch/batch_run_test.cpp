@@ -10,7 +10,7 @@
 #include "effects/effect_type.h"
 #include "engine/random.h"
 #include "settings/app_settings.h"
-#include "jpeg_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

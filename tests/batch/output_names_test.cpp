@@ -11,7 +11,7 @@
 
 #include "batch/output_names.h"
 #include "batch/temp_output.h"
-#include "jpeg_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "jpeg_fixture.h"
+#include "tests/support/test_files.h"
 #include "run_program.h"
 
 class BatchTool : public testing::Test {

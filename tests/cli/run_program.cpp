@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "jpeg_fixture.h"
+#include "tests/support/test_files.h"
 
 pid_t StartProgram(const ProgramRun& run)
 {
