@@ -41,8 +41,6 @@ public:
     void GlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
     void PaintGlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nCount);
 
-    static constexpr int kRandomCount = 1024;
-
     int m_nType;
     std::unique_ptr<CBitmap> m_pSource;
     std::unique_ptr<CBitmap> m_pWork;
