@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-// One effect of the stack with its values in slider order.
+#include "settings/effect_params.h"
+
+// One effect of the stack with its values in the order of its parameter table.
 struct EffectStep {
     int nType = 0;  // an EffectType
-    int nValues[3] = {};
+    int nValues[kMaxEffectParams] = {};
 };
 
 struct BatchSettings {

@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "batch/effect_step.h"
 #include "batch/picture_files.h"
 #include "batch/temp_output.h"
+#include "engine/effect_setup.h"
 #include "engine/image_engine.h"
 #include "settings/app_settings.h"
 
@@ -96,8 +96,8 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, 
     for (size_t i = 0; i < settings.steps.size(); ++i) {
         // A later effect works on the previous result, as the window's carry-over does.
         if (i > 0)
-            std::swap(engine.m_pSource, engine.m_pWork);
-        ApplyEffectStep(engine, settings.steps[i]);
+            engine.CarryOver();
+        ApplyEffectValues(engine, settings.steps[i].nType, settings.steps[i].nValues);
         engine.Process();
         pResult = engine.m_pWork.get();
         if (pResult->IsEmpty())

@@ -1,28 +1,60 @@
 #include "cli/batch_options.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <getopt.h>
 
 #include "batch/signal_cleanup.h"
+#include "cli/parse_int.h"
+#include "settings/effect_params.h"
 
 namespace {
 
 constexpr long kMaxJobs = kMaxWorkerProcesses;
 
-bool ParseIntArg(const char* pText, long nMin, long nMax, long* pValue)
+constexpr size_t kUsageWidth = 80;
+const std::string kUsageIndent(22, ' ');
+
+// Words joined by spaces, broken into indented lines before they pass the usage width.
+std::string WrapUsage(const std::vector<std::string>& words)
 {
-    if (!*pText)
-        return false;
-    errno = 0;
-    char* pEnd = nullptr;
-    const long nValue = std::strtol(pText, &pEnd, 10);
-    if (errno != 0 || *pEnd != '\0' || nValue < nMin || nValue > nMax)
-        return false;
-    *pValue = nValue;
-    return true;
+    std::string strText;
+    std::string strLine = kUsageIndent;
+    for (const std::string& strWord : words) {
+        const bool bLineStart = strLine.size() == kUsageIndent.size();
+        if (!bLineStart && strLine.size() + 1 + strWord.size() > kUsageWidth) {
+            strText += strLine + "\n";
+            strLine = kUsageIndent;
+        }
+        if (strLine.size() > kUsageIndent.size())
+            strLine += ' ';
+        strLine += strWord;
+    }
+    return strText + strLine + "\n";
+}
+
+// "sharp[:DEPTH] | pencil[:EDGE[,DENSITY]] | ..." and "defaults: sharp 50; ...".
+std::string EffectUsage()
+{
+    std::vector<std::string> forms;
+    std::vector<std::string> defaults = {"defaults:"};
+    for (const EffectParams& effect : kEffectParams) {
+        std::string strForm = forms.empty() ? "" : "| ";
+        strForm += effect.pszBatchName;
+        std::string strDefaults = std::string(effect.pszBatchName) + " ";
+        for (size_t i = 0; i < effect.params.size(); ++i) {
+            strForm.append(i == 0 ? "[:" : "[,").append(effect.params[i].pszBatchName);
+            strDefaults.append(i == 0 ? "" : ",").append(std::to_string(effect.params[i].nDefault));
+        }
+        strForm += std::string(effect.params.size(), ']');
+        forms.push_back(strForm);
+        if (!effect.params.empty())
+            defaults.push_back(strDefaults + ";");
+    }
+    defaults.back().pop_back();  // no ';' after the last
+    return WrapUsage(forms) + WrapUsage(defaults);
 }
 
 // The option as the user wrote it: "--quality=abc" names "--quality", "-vq" names "-q".
@@ -37,21 +69,32 @@ std::string OptionGiven(const std::string& strArgument)
 
 const char* BatchUsage()
 {
-    return "usage: lumetto-batch [options] INPUT...      one INPUT with -o FILE, several with -o DIR\n"
-           "  -r, --reduce N      decode reduction for JPEG input: 1, 2, 4 or 8 (default 1)\n"
-           "  -q, --quality Q     JPEG quality (default 60)\n"
-           "  -e, --effect EFFECT repeatable; each applies to the previous result:\n"
-           "                      sharp[:DEPTH] | pencil[:EDGE[,DENSITY]] | soft\n"
-           "                      | saturation[:HUE[,SAT[,VAL]]] | auto | frame[:KIND]\n"
-           "                      | glass[:KIND[,DEPTH]]\n"
-           "                      defaults: sharp 50; pencil 50,50; saturation 0,40,10;\n"
-           "                      frame 1; glass 1,50\n"
-           "      --seed N        seed the random effects with N instead of the clock\n"
-           "  -o, --output PATH   .jpg/.jpeg baseline JPEG, .bmp 24-bit BMP, .ppm binary PPM;\n"
-           "                      without -o each result goes beside its input as <stem>m.jpg\n"
-           "  -h, --help          show this help\n"
-           "inputs: JPEG, 24-bit BMP, binary PPM\n"
-           "exit status: 0 all written; 1 some input failed; 2 usage error\n";
+    static const std::string strUsage =
+        "usage: lumetto-batch [options] INPUT...    one INPUT with -o FILE; any number with -o DIR/\n"
+        "  -r, --reduce N      decode reduction for JPEG input: 1, 2, 4 or 8 (default 1)\n"
+        "  -q, --quality Q     JPEG quality from 1 to 100 (default 60)\n"
+        "  -e, --effect EFFECT repeatable; each applies to the previous result:\n" +
+        EffectUsage() +
+        "      --seed N        seed the random effects with N instead of the clock;\n"
+        "                      every file starts from it\n"
+        "  -o, --output PATH   a folder (existing, or ending in '/'), a file (.jpg/.jpeg,\n"
+        "                      .bmp, .ppm) or '-' for standard output; without -o each\n"
+        "                      result goes beside its input as <stem>m.jpg\n"
+        "  -f, --format F      jpg, bmp or ppm for derived names and standard output\n"
+        "      --suffix S      derived names are <stem>S.<ext> (default m)\n"
+        "      --unique        number clashing output names instead of refusing them\n"
+        "      --no-clobber    leave existing outputs alone, counted as skipped\n"
+        "  -j, --jobs N        files at once, each in a process (default: one per core)\n"
+        "      --files-from F  input names from F, one a line ('-': standard input)\n"
+        "  -0, --null          names in --files-from end with NUL, as find -print0 writes\n"
+        "  -n, --dry-run       print each input -> output and the effects; write nothing\n"
+        "  -v, --verbose       a line per file: input -> output (size, bytes)\n"
+        "      --quiet         errors only\n"
+        "  -h, --help          show this help\n"
+        "      --version       show the version\n"
+        "inputs: JPEG, 24-bit BMP, binary PPM; '-' reads standard input\n"
+        "exit status: 0 all written; 1 some input failed; 2 usage error\n";
+    return strUsage.c_str();
 }
 
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::string* pError)
@@ -87,14 +130,14 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         long nValue = 0;
         switch (nOption) {
         case 'r':
-            if (!ParseIntArg(optarg, 1, 8, &nValue) || (nValue & (nValue - 1)) != 0) {
+            if (!ParseIntInRange(optarg, 1, 8, &nValue) || (nValue & (nValue - 1)) != 0) {
                 *pError = std::string("the reduction must be 1, 2, 4 or 8, not '") + optarg + "'";
                 return false;
             }
             options.nReduce = static_cast<int>(nValue);
             break;
         case 'q':
-            if (!ParseIntArg(optarg, 1, 100, &nValue)) {
+            if (!ParseIntInRange(optarg, 1, 100, &nValue)) {
                 *pError = std::string("the quality must be an integer from 1 to 100, not '") + optarg + "'";
                 return false;
             }
@@ -108,7 +151,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
             break;
         }
         case kSeed:
-            if (!ParseIntArg(optarg, 0, 4294967295L, &nValue)) {
+            if (!ParseIntInRange(optarg, 0, 4294967295L, &nValue)) {
                 *pError = std::string("the seed must be an integer from 0 to 4294967295, not '") + optarg + "'";
                 return false;
             }
@@ -138,7 +181,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
             options.strSuffix = optarg;
             break;
         case 'j':
-            if (!ParseIntArg(optarg, 1, kMaxJobs, &nValue)) {
+            if (!ParseIntInRange(optarg, 1, kMaxJobs, &nValue)) {
                 *pError = std::string("the number of jobs must be an integer from 1 to ") + std::to_string(kMaxJobs) +
                           ", not '" + optarg + "'";
                 return false;

@@ -113,16 +113,17 @@ int main(int argc, char** argv)
     settings.seed = options.seed;
     settings.bKeepExisting = options.bNoClobber;
     settings.nJobs = options.nJobs ? options.nJobs : CoreCount();
-    for (const EffectRequest& request : options.effects) {
-        EffectStep step;
-        step.nType = request.nType;
-        for (int i = 0; i < 3; ++i)
-            step.nValues[i] = request.nValues[i];
-        settings.steps.push_back(step);
-    }
+    settings.steps = options.effects;
     const std::vector<PlannedFile> plan = PlanOutputs(inputs, rule, labels);
 
     if (options.bDryRun) {
+        // The stack once, as the options that make it, then every name.
+        std::string strStack = "stack: -r " + std::to_string(settings.nReduce) + " -q " + std::to_string(settings.nQuality);
+        for (const EffectRequest& request : options.effects)
+            strStack += " -e " + DescribeEffectRequest(request);
+        if (settings.seed)
+            strStack += " --seed " + std::to_string(*settings.seed);
+        std::printf("%s\n", strStack.c_str());
         size_t nRefused = 0;
         for (const PlannedFile& file : plan) {
             if (!file.strRefusal.empty()) {

@@ -102,8 +102,9 @@ TEST_F(BatchSafety, NamesAndClashes)
          {"-0", "--files-from", "list", "-o", "out"}, 0, {"2 written, 0 failed"}, {"out/pm.jpg", "out/q rm.jpg"}, {}},
         {"a list on standard input", {"p.jpg", "q.jpg"}, {{"list", "p.jpg\nq.jpg\n"}},
          {"--files-from=-", "-o", "out"}, 0, {}, {"out/pm.jpg", "out/qm.jpg"}, {}, "list"},
-        {"a dry run writes nothing", {"p.jpg", "pm.jpg"}, {}, {"-n", "p.jpg", "pm.jpg"}, 1,
-         {"p.jpg: refusing to write over the input pm.jpg"}, {}, {"pmm.jpg"}, "/dev/null", "pm.jpg -> pmm.jpg\n"},
+        {"a dry run writes nothing", {"p.jpg", "pm.jpg"}, {}, {"-n", "-e", "frame", "-e", "glass:2", "--seed=4", "p.jpg", "pm.jpg"},
+         1, {"p.jpg: refusing to write over the input pm.jpg"}, {}, {"pmm.jpg"}, "/dev/null",
+         "stack: -r 1 -q 60 -e frame:1 -e glass:2,50 --seed 4\npm.jpg -> pmm.jpg\n"},
     };
 #pragma GCC diagnostic pop
     int nCase = 0;
