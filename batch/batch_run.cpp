@@ -120,8 +120,8 @@ BatchTotals RunBatch(const BatchSettings& settings, const std::vector<PlannedFil
             [&](size_t i) {
                 TakeShareOfCores(settings.nJobs);
                 // Once its result is in place a worker is not stopped before it has said so:
-                // the signals wait until it has replied and ended.
-                return EncodeOutcome(ProcessFile(settings, *work[i], {{}, HoldSignalsUntilExit}));
+                // the signals wait until it has replied.
+                return EncodeOutcome(ProcessFile(settings, *work[i], {{}, HoldSignals}));
             },
             [&](size_t i, const WorkerEnd& end) {
                 FileOutcome outcome;

@@ -77,10 +77,16 @@ SignalBlock::~SignalBlock()
     pthread_sigmask(SIG_SETMASK, &m_saved, nullptr);
 }
 
-void HoldSignalsUntilExit()
+void HoldSignals()
 {
     const sigset_t set = CleanupSet();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void ReleaseSignals()
+{
+    const sigset_t set = CleanupSet();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 bool ArmPendingFile(const char* pszPath)

@@ -23,9 +23,10 @@ private:
     sigset_t m_saved;
 };
 
-// Holds the three signals back for the rest of the process's life (a worker whose result
-// is in place, until it has replied).
-void HoldSignalsUntilExit();
+// Holds the three signals back until ReleaseSignals: a worker whose result is in place
+// replies before a signal can end it.
+void HoldSignals();
+void ReleaseSignals();
 
 // The one temporary file of this process that a signal removes; call inside a SignalBlock.
 // False when the path does not fit the static buffer that the handler reads.
