@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "batch/fd_io.h"
 #include "batch/picture_files.h"
 #include "batch/temp_output.h"
 #include "engine/effect_setup.h"
@@ -31,32 +32,6 @@ public:
 private:
     AppSettingsRecord m_saved;
 };
-
-bool CopyToStandardOutput(int nFd, std::string* pError)
-{
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t nRead = read(nFd, buffer, sizeof buffer);
-        if (nRead == 0)
-            return true;
-        if (nRead < 0) {
-            if (errno == EINTR)
-                continue;
-            *pError = std::strerror(errno);
-            return false;
-        }
-        for (ssize_t nDone = 0; nDone < nRead;) {
-            const ssize_t nWritten = write(STDOUT_FILENO, buffer + nDone, static_cast<size_t>(nRead - nDone));
-            if (nWritten < 0) {
-                if (errno == EINTR)
-                    continue;
-                *pError = std::strerror(errno);
-                return false;
-            }
-            nDone += nWritten;
-        }
-    }
-}
 
 }  // namespace
 
@@ -135,10 +110,11 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, 
         temp.Discard();
         if (nFd < 0)
             return fail(std::string("standard output: ") + std::strerror(errno));
-        const bool bCopied = CopyToStandardOutput(nFd, &strError);
+        const bool bCopied = CopyFully(nFd, STDOUT_FILENO);
+        const int nError = errno;
         close(nFd);
         if (!bCopied)
-            return fail("standard output: " + strError);
+            return fail(std::string("standard output: ") + std::strerror(nError));
         outcome.status = FileOutcome::Status::Written;
         return outcome;
     }

@@ -1,8 +1,8 @@
 #include "cli/console_report.h"
 
-#include <cerrno>
-
 #include <unistd.h>
+
+#include "batch/fd_io.h"
 
 namespace {
 
@@ -10,14 +10,7 @@ constexpr const char* kClearLine = "\r\033[K";
 
 void WriteWhole(int nFd, const std::string& strBytes)
 {
-    for (size_t nDone = 0; nDone < strBytes.size();) {
-        const ssize_t n = write(nFd, strBytes.data() + nDone, strBytes.size() - nDone);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        nDone += static_cast<size_t>(n);
-    }
+    WriteFully(nFd, strBytes.data(), strBytes.size());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "batch/fd_io.h"
+
 namespace {
 
 // A file without a name, so nothing is left behind however the process ends.
@@ -34,26 +36,10 @@ bool SaveStandardInput(std::string* pPath, std::string* pError)
         *pError = std::string("cannot keep standard input: ") + std::strerror(errno);
         return false;
     }
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t nRead = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (nRead == 0)
-            break;
-        if (nRead < 0 && errno == EINTR)
-            continue;
-        bool bWritten = nRead > 0;
-        for (ssize_t nDone = 0; bWritten && nDone < nRead;) {
-            const ssize_t n = write(nFd, buffer + nDone, static_cast<size_t>(nRead - nDone));
-            if (n < 0 && errno == EINTR)
-                continue;
-            bWritten = n > 0;
-            nDone += n;
-        }
-        if (!bWritten) {
-            *pError = std::string("cannot keep standard input: ") + std::strerror(errno);
-            close(nFd);
-            return false;
-        }
+    if (!CopyFully(STDIN_FILENO, nFd)) {
+        *pError = std::string("cannot keep standard input: ") + std::strerror(errno);
+        close(nFd);
+        return false;
     }
     *pPath = "/dev/fd/" + std::to_string(nFd);  // stays open for the whole run
     return true;

@@ -25,8 +25,10 @@ public:
     // The window's three slider values into the current effect's parameters; 1 when taken.
     int SetParams(int nFirst, int nSecond, int nThird);
 
-    // Decodes a JPEG file into a new source picture, reduced by the denominator.
-    bool LoadJpeg(std::string strPath, int nDenom);
+    // Decodes a JPEG file into a new source picture, reduced by the denominator. A failure
+    // leaves its reason in *pReason when asked: the library's message, or why the file
+    // could not be opened; empty when the picture was refused for its colour format.
+    bool LoadJpeg(std::string strPath, int nDenom, std::string* pReason = nullptr);
     // Encodes the holder's picture as a baseline JPEG: 0 written, -1 no memory,
     // -2 cannot open the file, -3 the encoder failed (nothing left behind), -4 no picture.
     int SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pHolder);

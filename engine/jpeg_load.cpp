@@ -3,6 +3,7 @@
 // Everything that a fatal library error must release lives in LoadState, so the jump
 // back to the set-up point leaves no object with a destructor half-way.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,7 @@ bool Decode(LoadState* pState, int nDenom)
     pInfo->err = jpeg_std_error(&pState->error.pub);
     pState->error.pub.error_exit = JpegErrorExit;
     pState->error.bPrintMessage = false;
+    pState->error.pub.output_message = JpegOutputMessage;  // warnings to the engine's sink
     if (setjmp(pState->error.jump))
         return false;
 
@@ -152,16 +154,24 @@ bool Decode(LoadState* pState, int nDenom)
 
 }  // namespace
 
-bool CImageEngine::LoadJpeg(std::string strPath, int nDenom)
+bool CImageEngine::LoadJpeg(std::string strPath, int nDenom, std::string* pReason)
 {
     m_pSource->DeleteObject();
+    if (pReason)
+        pReason->clear();
 
     LoadState state;
+    state.error.pSink = &m_onJpegMessage;
     state.pFile = std::fopen(strPath.c_str(), "rb");
-    if (!state.pFile)
+    if (!state.pFile) {
+        if (pReason)
+            *pReason = std::strerror(errno);
         return false;
+    }
 
     const bool bDecoded = Decode(&state, nDenom);
+    if (!bDecoded && pReason)
+        *pReason = state.error.szMessage;  // the library's words for a fatal error
     std::unique_ptr<DibImage> pDib;
     if (bDecoded) {
         pDib.reset(state.pDib);

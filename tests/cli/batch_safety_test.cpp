@@ -400,3 +400,30 @@ TEST_F(BatchSafety, ProgressOnATerminalCountsFinishedFilesAndNeverSharesALine)
     EXPECT_EQ(nMessages, 4u);  // three failures and the summary
     EXPECT_NE(strSeen.find("lumetto-batch: 3 written, 3 failed\n"), std::string::npos) << strSeen;
 }
+
+TEST_F(BatchSafety, JpegTroubleIsNamedWithItsFileAndReason)
+{
+    Photo("whole.jpg", 96, 64);
+    const std::string strWhole = ReadFileBytes(m_dir.Path("whole.jpg"));
+    WriteFileBytes(m_dir.Path("cut.jpg"), strWhole.substr(0, strWhole.size() / 2));
+    WriteFileBytes(m_dir.Path("text.jpg"), "not a picture");
+    fs::copy_file(std::string(LUMETTO_TEST_DATA) + "/testorig12.jpg", m_dir.Path("twelve.jpg"));
+    fs::create_directory(m_dir.Path("out"));
+    struct Case {
+        const char* pInput;
+        int nExit;
+        const char* pLine;  // the whole first line on standard error
+    } cases[] = {
+        {"cut.jpg", 0, "lumetto-batch: cut.jpg: Premature end of JPEG file"},  // a warning, still written
+        {"text.jpg", 1, "lumetto-batch: text.jpg: Not a JPEG file: starts with 0x6e 0x6f"},
+        {"twelve.jpg", 1, "lumetto-batch: twelve.jpg: Unsupported JPEG data precision 12"},
+    };
+    for (const Case& c : cases) {
+        for (const char* pJobs : {"1", "2"}) {
+            // With a second input, so that the workers carry the words when -j is 2.
+            const Outcome outcome = Run(m_dir.Path(), {"-j", pJobs, "-o", "out/", c.pInput, "whole.jpg"});
+            EXPECT_EQ(outcome.nExit, c.nExit) << c.pInput;
+            EXPECT_EQ(outcome.strErr.substr(0, outcome.strErr.find('\n')), c.pLine) << outcome.strErr;
+        }
+    }
+}
