@@ -1,10 +1,12 @@
 // What one run does to every file, and what it tells of each.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/image_engine.h"
 #include "settings/effect_params.h"
 
 // One effect of the stack with its values in the order of its parameter table.
@@ -18,6 +20,7 @@ struct BatchSettings {
     int nQuality = 60;
     std::vector<EffectStep> steps;  // each works on the previous result
     std::optional<unsigned> seed;   // every file starts from it; the clock otherwise
+    int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;  // JPEG decode budget
     bool bKeepExisting = false;     // an existing output is left alone and counted as skipped
     int nJobs = 1;                  // files at once, each in its own process when above 1
 };

@@ -54,6 +54,7 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, 
 
     SettingsScope scope;
     CImageEngine engine;  // seeds the generator and fills its table, as the window's start does
+    engine.m_nMaxPixels = settings.nMaxPixels;
     // The library's words: while decoding they are warnings about the input, while
     // encoding they are the reason the output failed.
     bool bEncoding = false;

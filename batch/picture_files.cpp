@@ -56,6 +56,8 @@ bool ReadPicture(CImageEngine& engine, const std::string& strPath, int nReduce, 
         if (engine.LoadJpeg(strPath, nReduce, pError))
             return true;
         if (pError->empty())
+            *pError = engine.m_strJpegError;
+        if (pError->empty())
             *pError = "not a JPEG, BMP or PPM file, or the JPEG cannot be decoded";
         return false;
     }

@@ -1,5 +1,7 @@
 #include "cli/batch_options.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -77,6 +79,8 @@ const char* BatchUsage()
         EffectUsage() +
         "      --seed N        seed the random effects with N instead of the clock;\n"
         "                      every file starts from it\n"
+        "      --max-pixels N  refuse JPEG input declaring more than N pixels\n"
+        "                      (default 268435456)\n"
         "  -o, --output PATH   a folder (existing, or ending in '/'), a file (.jpg/.jpeg,\n"
         "                      .bmp, .ppm) or '-' for standard output; without -o each\n"
         "                      result goes beside its input as <stem>m.jpg\n"
@@ -99,12 +103,13 @@ const char* BatchUsage()
 
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::string* pError)
 {
-    enum LongOnly { kSeed = 256, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion };
+    enum LongOnly { kSeed = 256, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion };
     static const option kOptions[] = {
         {"reduce", required_argument, nullptr, 'r'},
         {"quality", required_argument, nullptr, 'q'},
         {"effect", required_argument, nullptr, 'e'},
         {"seed", required_argument, nullptr, kSeed},
+        {"max-pixels", required_argument, nullptr, kMaxPixels},
         {"output", required_argument, nullptr, 'o'},
         {"format", required_argument, nullptr, 'f'},
         {"suffix", required_argument, nullptr, kSuffix},
@@ -156,6 +161,13 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
                 return false;
             }
             options.seed = static_cast<unsigned>(nValue);
+            break;
+        case kMaxPixels:
+            if (!ParseIntInRange(optarg, 1, LONG_MAX, &nValue)) {
+                *pError = std::string("the pixel limit must be a positive integer, not '") + optarg + "'";
+                return false;
+            }
+            options.nMaxPixels = nValue;
             break;
         case 'o':
             if (!*optarg) {

@@ -1,17 +1,20 @@
 // The batch tool's command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/effect_request.h"
+#include "engine/image_engine.h"
 
 struct BatchOptions {
     int nReduce = 1;
     int nQuality = 60;
     std::vector<EffectRequest> effects;
     std::optional<unsigned> seed;
+    int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;
     std::optional<std::string> output;  // -o; none: beside each input
     std::optional<std::string> format;  // -f, as given
     std::string strSuffix = "m";

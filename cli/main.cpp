@@ -111,6 +111,7 @@ int main(int argc, char** argv)
     settings.nReduce = options.nReduce;
     settings.nQuality = options.nQuality;
     settings.seed = options.seed;
+    settings.nMaxPixels = options.nMaxPixels;
     settings.bKeepExisting = options.bNoClobber;
     settings.nJobs = options.nJobs ? options.nJobs : CoreCount();
     settings.steps = options.effects;

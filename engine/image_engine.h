@@ -25,9 +25,9 @@ public:
     // The window's three slider values into the current effect's parameters; 1 when taken.
     int SetParams(int nFirst, int nSecond, int nThird);
 
-    // Decodes a JPEG file into a new source picture, reduced by the denominator. A failure
-    // leaves its reason in *pReason when asked: the library's message, or why the file
-    // could not be opened; empty when the picture was refused for its colour format.
+    // Decodes a JPEG file into a new source picture, reduced by the denominator. A file
+    // over the decode budget or with too many scans is refused with a reason in *pReason;
+    // other failures leave it empty and their words, if any, in m_strJpegError.
     bool LoadJpeg(std::string strPath, int nDenom, std::string* pReason = nullptr);
     // Encodes the holder's picture as a baseline JPEG: 0 written, -1 no memory,
     // -2 cannot open the file, -3 the encoder failed (nothing left behind), -4 no picture.
@@ -47,6 +47,12 @@ public:
 
     // The result becomes the picture the next effect starts from.
     void CarryOver() { std::swap(m_pSource, m_pWork); }
+    // The decode budget: files declaring more pixels are refused. 2^28 lets a 200-megapixel
+    // camera file through at 1/1 with a third to spare.
+    static constexpr int64_t kDefaultMaxPixels = int64_t(1) << 28;
+    // Memory a decode may hold per budget pixel: the 3-byte picture, plus a multi-scan
+    // file's coefficients (3 bytes a pixel at 4:2:0, 6 at 4:4:4) with room to spare.
+    static constexpr uint64_t kDecodeBytesPerPixel = 8;
 
     int m_nType;
     std::unique_ptr<CBitmap> m_pSource;
@@ -65,6 +71,9 @@ public:
     double m_kernelSoft[9];
     double m_kernelSharp[9];
     std::unique_ptr<int[]> m_pRandom;
+    int64_t m_nMaxPixels = kDefaultMaxPixels;
+    // The last LoadJpeg's fatal library message, or why the file could not be opened.
+    std::string m_strJpegError;
     // The JPEG library's messages (warnings, the encoder's failures); unset: standard error.
     std::function<void(const std::string&)> m_onJpegMessage;
 };

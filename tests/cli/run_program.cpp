@@ -1,6 +1,7 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,11 +35,14 @@ pid_t StartProgram(const ProgramRun& run)
     _exit(127);
 }
 
-int WaitProgram(pid_t nPid)
+int WaitProgram(pid_t nPid, long* pPeakKb)
 {
     int nStatus = 0;
-    if (nPid < 0 || waitpid(nPid, &nStatus, 0) < 0)
+    struct rusage usage {};
+    if (nPid < 0 || wait4(nPid, &nStatus, 0, &usage) < 0)
         return -1;
+    if (pPeakKb)
+        *pPeakKb = usage.ru_maxrss;
     return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
 }
 
@@ -48,7 +52,7 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& st
     run.args = args;
     run.strStderr = strErrFile;
     RunResult result;
-    result.nExit = WaitProgram(StartProgram(run));
+    result.nExit = WaitProgram(StartProgram(run), &result.nPeakKb);
     result.strErr = ReadFileBytes(strErrFile);
     return result;
 }

@@ -19,12 +19,13 @@ struct ProgramRun {
 
 // The process id, or -1.
 pid_t StartProgram(const ProgramRun& run);
-// The exit status, or 128 + the signal that ended it.
-int WaitProgram(pid_t nPid);
+// The exit status, or 128 + the signal that ended it; its peak resident memory in *pPeakKb.
+int WaitProgram(pid_t nPid, long* pPeakKb = nullptr);
 
 struct RunResult {
     int nExit = -1;
     std::string strErr;
+    long nPeakKb = 0;  // the program's peak resident memory
 };
 
 // Runs to the end; standard error is captured in strErrFile and returned.
