@@ -15,14 +15,27 @@ struct BatchOptions {
     std::vector<EffectRequest> effects;
     std::optional<unsigned> seed;
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;
-    std::string strOutput;  // empty: beside each input
+    std::optional<std::string> output;  // -o; none: beside each input
+    std::optional<std::string> format;  // -f, as given
+    std::string strSuffix = "m";
+    int nJobs = 0;                      // 0: one per core
+    std::vector<std::string> filesFrom; // --files-from, in order
+    bool bNullSeparated = false;        // -0
+    bool bDryRun = false;
+    bool bNoClobber = false;
+    bool bUnique = false;
+    bool bVerbose = false;
+    bool bQuiet = false;
     std::vector<std::string> inputs;
     bool bHelp = false;
+    bool bVersion = false;
 };
 
-// False with a message for a command line that cannot be run.
+// False with a one-line message for a command line that cannot be run.
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::string* pError);
-// The same without asking for an input: for words that hold options only.
-bool ParseBatchWords(int argc, char** argv, BatchOptions* pOptions, std::string* pError);
+// One option of a recipe by the name it is written with (-r, --reduce, -q, --quality, -e,
+// --effect, --seed), read as the command line reads it; false with a message.
+bool ApplyRecipeOption(const std::string& strName, const std::string& strValue, BatchOptions* pOptions,
+                       std::string* pError);
 
 const char* BatchUsage();

@@ -6,15 +6,6 @@
 
 #include "cli/batch_options.h"
 
-namespace {
-
-bool IsOption(const std::string& strToken, const char* pszShort, const char* pszLong)
-{
-    return strToken.rfind(pszShort, 0) == 0 || strToken.rfind(pszLong, 0) == 0;
-}
-
-}  // namespace
-
 bool ReadRecipeFile(const std::string& strPath, BatchOptions* pOptions, std::string* pError)
 {
     std::ifstream file(strPath);
@@ -33,38 +24,33 @@ bool ReadRecipeFile(const std::string& strPath, BatchOptions* pOptions, std::str
         if (tokens.empty() || tokens[0][0] == '#')
             continue;
         const std::string strWhere = strPath + ":" + std::to_string(nLine) + ": ";
-        bool bReduce = false, bQuality = false;
-        for (const std::string& strToken : tokens) {
-            if (strToken[0] != '-')
-                continue;
-            bReduce |= IsOption(strToken, "-r", "--reduce");
-            bQuality |= IsOption(strToken, "-q", "--quality");
-            if (!IsOption(strToken, "-r", "--reduce") && !IsOption(strToken, "-q", "--quality") &&
-                !IsOption(strToken, "-e", "--effect") && strToken.rfind("--seed", 0) != 0 &&
-                strToken.find_first_not_of("-0123456789") != std::string::npos) {
-                *pError = strWhere + "a recipe holds only -r, -q, -e and --seed, not '" + strToken + "'";
+        // Options and their values, as "-e sharp:50" or "--effect=sharp:50".
+        BatchOptions line;
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            std::string strName = tokens[i];
+            std::string strValue;
+            if (strName[0] != '-') {
+                *pError = strWhere + "a recipe names no input ('" + strName + "')";
                 return false;
             }
-        }
-        // Each line through the command line's own parser, so both read values alike.
-        std::vector<char*> argv;
-        std::string strProgram = "lumetto-batch";
-        argv.push_back(strProgram.data());
-        for (std::string& strToken : tokens)
-            argv.push_back(strToken.data());
-        BatchOptions line;
-        if (!ParseBatchWords(static_cast<int>(argv.size()), argv.data(), &line, pError)) {
-            *pError = strWhere + *pError;
-            return false;
-        }
-        if (!line.inputs.empty()) {
-            *pError = strWhere + "a recipe names no input ('" + line.inputs[0] + "')";
-            return false;
-        }
-        if (bReduce)
+            if (const size_t nEquals = strName.find('='); strName.rfind("--", 0) == 0 && nEquals != std::string::npos) {
+                strValue = strName.substr(nEquals + 1);
+                strName.resize(nEquals);
+            } else if (i + 1 < tokens.size()) {
+                strValue = tokens[++i];
+            } else {
+                *pError = strWhere + "option '" + strName + "' needs a value";
+                return false;
+            }
+            line.nReduce = pOptions->nReduce;
+            line.nQuality = pOptions->nQuality;
+            if (!ApplyRecipeOption(strName, strValue, &line, pError)) {
+                *pError = strWhere + *pError;
+                return false;
+            }
             pOptions->nReduce = line.nReduce;
-        if (bQuality)
             pOptions->nQuality = line.nQuality;
+        }
         if (line.seed && line.effects.size() > 1) {
             *pError = strWhere + "a seeded -e stands on a line of its own";
             return false;
