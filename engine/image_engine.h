@@ -47,6 +47,15 @@ public:
 
     // The result becomes the picture the next effect starts from.
     void CarryOver() { std::swap(m_pSource, m_pWork); }
+
+private:
+    // What the current effect writes of the working picture.
+    enum class Coverage { Everything, Interior, Nothing };
+    Coverage EffectCoverage() const;
+    // The working picture at the source's size, black wherever the effect will not write.
+    bool PrepareWork();
+
+public:
     // The decode budget: files declaring more pixels are refused. 2^28 lets a 200-megapixel
     // camera file through at 1/1 with a third to spare.
     static constexpr int64_t kDefaultMaxPixels = int64_t(1) << 28;
