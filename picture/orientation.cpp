@@ -1,0 +1,74 @@
+#include "picture/orientation.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// Where upright pixel (x, y), y from the top, lies in the source: the byte offset
+// nStart + x * nStepX + y * nStepY. In source pixels from the top-left,
+//   sx = ax * x + bx * y + cx,   sy = ay * x + by * y + cy,
+// and a bottom-up row sy lies at memory row height - 1 - sy.
+struct SourceWalk {
+    ptrdiff_t nStart;
+    ptrdiff_t nStepX;
+    ptrdiff_t nStepY;
+};
+
+SourceWalk WalkFor(int nOrientation, int nWidth, int nHeight, ptrdiff_t nStride)
+{
+    struct Map {
+        int ax, bx, ay, by;
+        bool bFromRight, bFromBottom;  // cx = width - 1, cy = height - 1
+    };
+    static constexpr Map kMaps[9] = {
+        {1, 0, 0, 1, false, false},    // (unused)
+        {1, 0, 0, 1, false, false},    // 1: sx = x,         sy = y
+        {-1, 0, 0, 1, true, false},    // 2: sx = w - 1 - x, sy = y
+        {-1, 0, 0, -1, true, true},    // 3: sx = w - 1 - x, sy = h - 1 - y
+        {1, 0, 0, -1, false, true},    // 4: sx = x,         sy = h - 1 - y
+        {0, 1, 1, 0, false, false},    // 5: sx = y,         sy = x
+        {0, 1, -1, 0, false, true},    // 6: sx = y,         sy = h - 1 - x
+        {0, -1, -1, 0, true, true},    // 7: sx = w - 1 - y, sy = h - 1 - x
+        {0, -1, 1, 0, true, false},    // 8: sx = w - 1 - y, sy = x
+    };
+    const Map& m = kMaps[nOrientation];
+    const ptrdiff_t cx = m.bFromRight ? nWidth - 1 : 0;
+    const ptrdiff_t cy = m.bFromBottom ? nHeight - 1 : 0;
+    return {3 * cx + nStride * (nHeight - 1 - cy), 3 * m.ax - nStride * m.ay, 3 * m.bx - nStride * m.by};
+}
+
+}  // namespace
+
+std::unique_ptr<DibImage> OrientDib(const DibImage& source, int nOrientation)
+{
+    if (nOrientation < 1 || nOrientation > 8)
+        nOrientation = 1;
+    const bool bSwap = OrientationSwapsSides(nOrientation);
+    const int nWidth = bSwap ? source.Height() : source.Width();
+    const int nHeight = bSwap ? source.Width() : source.Height();
+    std::unique_ptr<DibImage> pOut = DibImage::Create(nWidth, nHeight);
+    if (!pOut)
+        return nullptr;
+
+    const SourceWalk walk =
+        WalkFor(nOrientation, source.Width(), source.Height(), static_cast<ptrdiff_t>(source.Stride()));
+    const uint8_t* pSrc = source.Bits();
+    uint8_t* pBits = pOut->Bits();
+    const size_t nStride = pOut->Stride();
+    // Bands of upright rows, each column of a band read together: a quarter turn then reads
+    // a short run of one source row instead of one pixel from each of many rows.
+    constexpr int kBand = 16;
+    for (int y0 = 0; y0 < nHeight; y0 += kBand) {
+        const int y1 = y0 + kBand < nHeight ? y0 + kBand : nHeight;
+        uint8_t* pRows[kBand];
+        for (int y = y0; y < y1; ++y)
+            pRows[y - y0] = DibRow(pBits, nStride, nHeight - 1 - y);
+        for (int x = 0; x < nWidth; ++x) {
+            const uint8_t* pColumn = pSrc + walk.nStart + x * walk.nStepX;
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(pRows[y - y0] + 3 * static_cast<size_t>(x), pColumn + y * walk.nStepY, 3);
+        }
+    }
+    return pOut;
+}
