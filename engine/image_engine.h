@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/photo_metadata.h"
 #include "picture/bitmap_holder.h"
 
 class CImageEngine {
@@ -22,13 +23,15 @@ public:
     // The window's three slider values into the current effect's parameters; 1 when taken.
     int SetParams(int nFirst, int nSecond, int nThird);
 
-    // Decodes a JPEG file into a new source picture, reduced by the denominator.
+    // Decodes a JPEG file into a new source picture, reduced by the denominator, turned
+    // upright by its EXIF orientation unless m_bAutoOrient is off; keeps its metadata.
     bool LoadJpeg(std::string strPath, int nDenom);
-    // Encodes the holder's picture as a baseline JPEG: 0 written, -1 no memory,
-    // -2 cannot open the file, -3 the encoder failed (nothing left behind), -4 no picture.
+    // Encodes the holder's picture as a baseline JPEG with the loaded photo's metadata as
+    // the strip choices allow: 0 written, -1 no memory, -2 cannot open the file, -3 the
+    // encoder failed (nothing left behind), -4 no picture.
     int SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pHolder);
 
-    // Makes a picture read from another format the source picture.
+    // Makes a picture read from another format the source picture; it carries no metadata.
     void AttachSource(std::unique_ptr<DibImage> pDib);
 
     // The effect operations, each from source pixels into working pixels of the same size.
@@ -59,4 +62,10 @@ public:
     double m_kernelSoft[9];
     double m_kernelSharp[9];
     std::unique_ptr<int[]> m_pRandom;
+
+    // What the loaded photo carries besides its pixels, for the next save.
+    PhotoMetadata m_metadata;
+    bool m_bAutoOrient = true;      // turn a photo upright by its EXIF orientation on load
+    bool m_bStripMetadata = false;  // save bare files, exactly as without metadata
+    bool m_bStripGps = false;       // save without the GPS position
 };

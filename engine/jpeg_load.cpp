@@ -9,6 +9,8 @@
 
 #include "engine/image_engine.h"
 #include "engine/jpeg_error.h"
+#include "engine/jpeg_markers.h"
+#include "picture/orientation.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ struct LoadState {
     FILE* pFile = nullptr;
     uint8_t* pRow = nullptr;
     DibImage* pDib = nullptr;  // owned here until it is handed to the engine
+    PhotoMetadata metadata;
 };
 
 // The library offers more scales than 1/1, 1/2, 1/4, 1/8: pick the one the reduction
@@ -100,7 +103,10 @@ bool Decode(LoadState* pState, int nDenom)
     jpeg_create_decompress(pInfo);
     pState->bCreated = true;
     jpeg_stdio_src(pInfo, pState->pFile);
+    KeepMetadataMarkers(pInfo);
     jpeg_read_header(pInfo, TRUE);
+    // Read now: the decode frees the kept segments.
+    pState->metadata = ReadMetadataMarkers(*pInfo);
 
     pInfo->scale_num = 1;
     pInfo->scale_denom = ScaleDenominator(nDenom);
@@ -155,6 +161,7 @@ bool Decode(LoadState* pState, int nDenom)
 bool CImageEngine::LoadJpeg(std::string strPath, int nDenom)
 {
     m_pSource->DeleteObject();
+    m_metadata = PhotoMetadata();
 
     LoadState state;
     state.pFile = std::fopen(strPath.c_str(), "rb");
@@ -168,8 +175,14 @@ bool CImageEngine::LoadJpeg(std::string strPath, int nDenom)
         state.pDib = nullptr;
     }
     ReleaseState(&state);
+    if (pDib && m_bAutoOrient && state.metadata.nOrientation != 1) {
+        // Upright before anything else sees the picture: sizes, preview, effects, save.
+        pDib = OrientDib(*pDib, state.metadata.nOrientation);
+        NoteTurnedUpright(&state.metadata, OrientationSwapsSides(state.metadata.nOrientation));
+    }
     if (!pDib)
         return false;
+    m_metadata = std::move(state.metadata);
 
     m_nWidth = pDib->Width();
     m_nHeight = pDib->Height();
