@@ -56,6 +56,21 @@ std::unique_ptr<DibImage> OrientDib(const DibImage& source, int nOrientation)
     const uint8_t* pSrc = source.Bits();
     uint8_t* pBits = pOut->Bits();
     const size_t nStride = pOut->Stride();
+    if (!bSwap) {
+        // Rows stay rows: copied whole, or pixel by pixel backwards when mirrored.
+        const size_t nRowBytes = 3 * static_cast<size_t>(nWidth);
+        for (int y = 0; y < nHeight; ++y) {
+            const uint8_t* pIn = pSrc + walk.nStart + y * walk.nStepY;
+            uint8_t* pRow = DibRow(pBits, nStride, nHeight - 1 - y);
+            if (walk.nStepX > 0) {
+                std::memcpy(pRow, pIn, nRowBytes);
+            } else {
+                for (int x = 0; x < nWidth; ++x)
+                    std::memcpy(pRow + 3 * static_cast<size_t>(x), pIn - 3 * static_cast<ptrdiff_t>(x), 3);
+            }
+        }
+        return pOut;
+    }
     // Bands of upright rows, each column of a band read together: a quarter turn then reads
     // a short run of one source row instead of one pixel from each of many rows.
     constexpr int kBand = 16;
