@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "picture/row_bands.h"
 #include "picture/dib_layout.h"
 
 namespace {
@@ -46,29 +47,32 @@ void ReducePreview(const uint8_t* pBits, int nWidth, int nHeight, uint8_t* pOut,
         columnEnd[ox] = SpanEnd(ox, nOutWidth, nWidth);
     }
 
-    std::vector<uint32_t> sums(nRowBytes);
-    for (int oy = 0; oy < nOutHeight; ++oy) {
-        // Output rows run top-down; picture row y sits in memory row nHeight - 1 - y.
-        const int nTop = SpanStart(oy, nOutHeight, nHeight);
-        const int nBottom = SpanEnd(oy, nOutHeight, nHeight);
-        std::fill(sums.begin(), sums.end(), 0u);
-        for (int y = nTop; y < nBottom; ++y)
-            AddRow(DibRow(pBits, nStride, nHeight - 1 - y), sums.data(), nRowBytes);
+    // Output rows are independent: each band sums its own source rows.
+    ForEachRowBand(nOutHeight, 4, [&](int nFirst, int nLast) {
+        std::vector<uint32_t> sums(nRowBytes);
+        for (int oy = nFirst; oy < nLast; ++oy) {
+            // Output rows run top-down; picture row y sits in memory row nHeight - 1 - y.
+            const int nTop = SpanStart(oy, nOutHeight, nHeight);
+            const int nBottom = SpanEnd(oy, nOutHeight, nHeight);
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int y = nTop; y < nBottom; ++y)
+                AddRow(DibRow(pBits, nStride, nHeight - 1 - y), sums.data(), nRowBytes);
 
-        const uint64_t nRows = static_cast<uint64_t>(nBottom - nTop);
-        uint8_t* pDst = pOut + static_cast<size_t>(oy) * nOutStride;
-        for (int ox = 0; ox < nOutWidth; ++ox, pDst += 4) {
-            uint64_t nBlue = 0, nGreen = 0, nRed = 0;
-            for (int x = columnStart[ox]; x < columnEnd[ox]; ++x) {
-                nBlue += sums[3 * static_cast<size_t>(x)];
-                nGreen += sums[3 * static_cast<size_t>(x) + 1];
-                nRed += sums[3 * static_cast<size_t>(x) + 2];
+            const uint64_t nRows = static_cast<uint64_t>(nBottom - nTop);
+            uint8_t* pDst = pOut + static_cast<size_t>(oy) * nOutStride;
+            for (int ox = 0; ox < nOutWidth; ++ox, pDst += 4) {
+                uint64_t nBlue = 0, nGreen = 0, nRed = 0;
+                for (int x = columnStart[ox]; x < columnEnd[ox]; ++x) {
+                    nBlue += sums[3 * static_cast<size_t>(x)];
+                    nGreen += sums[3 * static_cast<size_t>(x) + 1];
+                    nRed += sums[3 * static_cast<size_t>(x) + 2];
+                }
+                const uint64_t nCount = nRows * static_cast<uint64_t>(columnEnd[ox] - columnStart[ox]);
+                pDst[0] = static_cast<uint8_t>((nBlue + nCount / 2) / nCount);
+                pDst[1] = static_cast<uint8_t>((nGreen + nCount / 2) / nCount);
+                pDst[2] = static_cast<uint8_t>((nRed + nCount / 2) / nCount);
+                pDst[3] = 0xFF;
             }
-            const uint64_t nCount = nRows * static_cast<uint64_t>(columnEnd[ox] - columnStart[ox]);
-            pDst[0] = static_cast<uint8_t>((nBlue + nCount / 2) / nCount);
-            pDst[1] = static_cast<uint8_t>((nGreen + nCount / 2) / nCount);
-            pDst[2] = static_cast<uint8_t>((nRed + nCount / 2) / nCount);
-            pDst[3] = 0xFF;
         }
-    }
+    });
 }

@@ -1,16 +1,88 @@
 #include "picture/dib_image.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include <sys/mman.h>
+
+#include "picture/row_bands.h"
 
 namespace {
 
 // Large pictures come from mmap so that transparent huge pages can be asked for:
 // the first touch of fresh memory otherwise costs more than any effect.
 constexpr size_t kMapThreshold = size_t(4) << 20;
+// Mappings are whole huge pages, so every byte of a picture can sit in one.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// The last large picture's memory, kept when it is deleted: opening the next photo or
+// redoing an effect then writes into pages that are already there instead of faulting
+// in fresh ones (which can wait on the kernel compacting memory for a huge page).
+struct SpareMapping {
+    std::mutex mutex;
+    void* p = nullptr;
+    size_t nBytes = 0;
+};
+
+SpareMapping& Spare()
+{
+    static SpareMapping* pSpare = new SpareMapping;  // lives until the process ends
+    return *pSpare;
+}
+
+// Zeroing a large picture is a pass at memory speed: both cores' share of the bandwidth.
+void ZeroBytes(uint8_t* p, size_t nBytes)
+{
+    constexpr size_t kChunk = size_t(1) << 20;
+    const int nChunks = static_cast<int>((nBytes + kChunk - 1) / kChunk);
+    ForEachRowBand(nChunks, 4, [&](int nFirst, int nLast) {
+        const size_t nBegin = static_cast<size_t>(nFirst) * kChunk;
+        const size_t nEnd = std::min(nBytes, static_cast<size_t>(nLast) * kChunk);
+        std::memset(p + nBegin, 0, nEnd - nBegin);
+    });
+}
+
+size_t MappedSize(size_t nBytes)
+{
+    return (nBytes + kHugePage - 1) & ~(kHugePage - 1);
+}
+
+// A mapping of nMapped bytes whose content is all zero; nullptr when refused.
+void* TakeMapping(size_t nMapped)
+{
+    SpareMapping& spare = Spare();
+    {
+        std::lock_guard<std::mutex> lock(spare.mutex);
+        void* p = spare.p;
+        const size_t nSpare = spare.nBytes;
+        spare.p = nullptr;
+        spare.nBytes = 0;
+        if (p && nSpare == nMapped) {
+            ZeroBytes(static_cast<uint8_t*>(p), nMapped);
+            return p;
+        }
+        if (p)
+            munmap(p, nSpare);  // the wrong size: give it back rather than keep two
+    }
+    void* p = mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    madvise(p, nMapped, MADV_HUGEPAGE);  // a hint: failure only costs speed
+    return p;
+}
+
+void GiveBackMapping(void* p, size_t nMapped)
+{
+    SpareMapping& spare = Spare();
+    std::lock_guard<std::mutex> lock(spare.mutex);
+    if (spare.p)
+        munmap(spare.p, spare.nBytes);
+    spare.p = p;
+    spare.nBytes = nMapped;
+}
 
 }  // namespace
 
@@ -27,12 +99,12 @@ std::unique_ptr<DibImage> DibImage::Create(int nWidth, int nHeight)
     if (!pDib)
         return nullptr;
     if (nBytes >= kMapThreshold) {
-        void* p = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
+        const size_t nMapped = MappedSize(nBytes);
+        void* p = TakeMapping(nMapped);
+        if (!p)
             return nullptr;
-        madvise(p, nBytes, MADV_HUGEPAGE);  // a hint: failure only costs speed
         pDib->m_pBits = static_cast<uint8_t*>(p);
-        pDib->m_nMappedBytes = nBytes;
+        pDib->m_nMappedBytes = nMapped;
     } else {
         pDib->m_pBits = static_cast<uint8_t*>(std::calloc(nBytes, 1));
         if (!pDib->m_pBits)
@@ -47,12 +119,12 @@ std::unique_ptr<DibImage> DibImage::Create(int nWidth, int nHeight)
 DibImage::~DibImage()
 {
     if (m_nMappedBytes)
-        munmap(m_pBits, m_nMappedBytes);
+        GiveBackMapping(m_pBits, m_nMappedBytes);
     else
         std::free(m_pBits);
 }
 
 void DibImage::Clear()
 {
-    std::memset(m_pBits, 0, SizeBytes());
+    ZeroBytes(m_pBits, SizeBytes());
 }
