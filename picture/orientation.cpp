@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "picture/row_bands.h"
+
 namespace {
 
 // Where upright pixel (x, y), y from the top, lies in the source: the byte offset
@@ -38,6 +40,46 @@ SourceWalk WalkFor(int nOrientation, int nWidth, int nHeight, ptrdiff_t nStride)
     return {3 * cx + nStride * (nHeight - 1 - cy), 3 * m.ax - nStride * m.ay, 3 * m.bx - nStride * m.by};
 }
 
+constexpr int kTile = 64;  // rows of a band step; the side of a turned block
+
+// Rows stay rows: copied whole, or pixel by pixel backwards when mirrored.
+void CopyRows(const uint8_t* pSrc, const SourceWalk& walk, uint8_t* pBits, size_t nStride, int nWidth, int nHeight,
+              int y0, int y1)
+{
+    const size_t nRowBytes = 3 * static_cast<size_t>(nWidth);
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* pIn = pSrc + walk.nStart + y * walk.nStepY;
+        uint8_t* pRow = DibRow(pBits, nStride, nHeight - 1 - y);
+        if (walk.nStepX > 0) {
+            std::memcpy(pRow, pIn, nRowBytes);
+        } else {
+            for (int x = 0; x < nWidth; ++x)
+                std::memcpy(pRow + 3 * static_cast<size_t>(x), pIn - 3 * static_cast<ptrdiff_t>(x), 3);
+        }
+    }
+}
+
+// Rows become columns. Square blocks of upright pixels: the block's source rows and
+// upright rows both stay in the cache, and its source rows sit on a few pages only.
+void TurnRows(const uint8_t* pSrc, const SourceWalk& walk, uint8_t* pBits, size_t nStride, int nWidth, int nHeight,
+              int y0, int y1)
+{
+    for (int t0 = y0; t0 < y1; t0 += kTile) {
+        const int t1 = t0 + kTile < y1 ? t0 + kTile : y1;
+        uint8_t* pRows[kTile];
+        for (int y = t0; y < t1; ++y)
+            pRows[y - t0] = DibRow(pBits, nStride, nHeight - 1 - y);
+        for (int x0 = 0; x0 < nWidth; x0 += kTile) {
+            const int x1 = x0 + kTile < nWidth ? x0 + kTile : nWidth;
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* pColumn = pSrc + walk.nStart + x * walk.nStepX;
+                for (int y = t0; y < t1; ++y)
+                    std::memcpy(pRows[y - t0] + 3 * static_cast<size_t>(x), pColumn + y * walk.nStepY, 3);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<DibImage> OrientDib(const DibImage& source, int nOrientation)
@@ -56,34 +98,14 @@ std::unique_ptr<DibImage> OrientDib(const DibImage& source, int nOrientation)
     const uint8_t* pSrc = source.Bits();
     uint8_t* pBits = pOut->Bits();
     const size_t nStride = pOut->Stride();
-    if (!bSwap) {
-        // Rows stay rows: copied whole, or pixel by pixel backwards when mirrored.
-        const size_t nRowBytes = 3 * static_cast<size_t>(nWidth);
-        for (int y = 0; y < nHeight; ++y) {
-            const uint8_t* pIn = pSrc + walk.nStart + y * walk.nStepY;
-            uint8_t* pRow = DibRow(pBits, nStride, nHeight - 1 - y);
-            if (walk.nStepX > 0) {
-                std::memcpy(pRow, pIn, nRowBytes);
-            } else {
-                for (int x = 0; x < nWidth; ++x)
-                    std::memcpy(pRow + 3 * static_cast<size_t>(x), pIn - 3 * static_cast<ptrdiff_t>(x), 3);
-            }
-        }
-        return pOut;
-    }
-    // Bands of upright rows, each column of a band read together: a quarter turn then reads
-    // a short run of one source row instead of one pixel from each of many rows.
-    constexpr int kBand = 16;
-    for (int y0 = 0; y0 < nHeight; y0 += kBand) {
-        const int y1 = y0 + kBand < nHeight ? y0 + kBand : nHeight;
-        uint8_t* pRows[kBand];
-        for (int y = y0; y < y1; ++y)
-            pRows[y - y0] = DibRow(pBits, nStride, nHeight - 1 - y);
-        for (int x = 0; x < nWidth; ++x) {
-            const uint8_t* pColumn = pSrc + walk.nStart + x * walk.nStepX;
-            for (int y = y0; y < y1; ++y)
-                std::memcpy(pRows[y - y0] + 3 * static_cast<size_t>(x), pColumn + y * walk.nStepY, 3);
-        }
-    }
+    // Each band of upright rows is written by one thread; bands are whole tiles.
+    ForEachRowBand((nHeight + kTile - 1) / kTile, 2, [&](int nFirstTile, int nEndTile) {
+        const int y0 = nFirstTile * kTile;
+        const int y1 = nEndTile * kTile < nHeight ? nEndTile * kTile : nHeight;
+        if (bSwap)
+            TurnRows(pSrc, walk, pBits, nStride, nWidth, nHeight, y0, y1);
+        else
+            CopyRows(pSrc, walk, pBits, nStride, nWidth, nHeight, y0, y1);
+    });
     return pOut;
 }

@@ -73,8 +73,8 @@ TEST(Orientation, EachValueTurnsTheStoredPictureUpright)
 
 TEST(Orientation, TurnsComposeOnPicturesLargerThanABand)
 {
-    // Odd sizes across several bands of rows, random bytes, fill bytes checked to stay zero.
-    const int nWidth = 37, nHeight = 21;
+    // Odd sizes, random bytes, fill bytes checked to stay zero.
+    const int nWidth = 203, nHeight = 141;  // several bands of tiles either way
     std::unique_ptr<DibImage> pDib = DibImage::Create(nWidth, nHeight);
     uint32_t nState = 12345;
     for (int i = 0; i < nHeight; ++i)
@@ -97,7 +97,7 @@ TEST(Orientation, TurnsComposeOnPicturesLargerThanABand)
     // The diagonal mirrors are a quarter turn after a mirror.
     EXPECT_EQ(Bytes(*turn(*turn(*pDib, 2), 8)), Bytes(*turn(*pDib, 5)));
     EXPECT_EQ(Bytes(*turn(*turn(*pDib, 2), 6)), Bytes(*turn(*pDib, 7)));
-    // Fill bytes of a turned 21-pixel-wide picture stay zero.
+    // Fill bytes of a turned 141-pixel-wide picture stay zero.
     const auto pTurned = turn(*pDib, 6);
     for (int i = 0; i < pTurned->Height(); ++i)
         for (size_t k = size_t(pTurned->Width()) * 3; k < pTurned->Stride(); ++k)
