@@ -18,7 +18,6 @@ class CBitmap {
 public:
     bool IsEmpty() const { return !m_pDib; }
     void Attach(std::unique_ptr<DibImage> pDib) { m_pDib = std::move(pDib); }
-    std::unique_ptr<DibImage> Detach() { return std::move(m_pDib); }
     // Deletes the picture; on an empty holder nothing happens.
     void DeleteObject() { m_pDib.reset(); }
 

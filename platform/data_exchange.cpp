@@ -5,10 +5,12 @@
 #include <QLineEdit>
 #include <QSlider>
 
-#include <climits>
+#include <optional>
+#include <string_view>
 
 #include "platform/common_dialogs.h"
 #include "platform/dialog.h"
+#include "platform/leading_int.h"
 #include "platform/win_app.h"
 #include "platform/win_types.h"
 
@@ -73,34 +75,12 @@ void CDataExchange::Fail()
 
 bool ParseExchangeInt(const QString& strText, int* pValue)
 {
-    const QString strLimited = strText.left(kMaxTextLength);
-    qsizetype i = 0;
-    const qsizetype n = strLimited.size();
-    while (i < n && (strLimited[i] == u' ' || strLimited[i] == u'\t' || strLimited[i] == u'\n' ||
-                     strLimited[i] == u'\r' || strLimited[i] == u'\v' || strLimited[i] == u'\f'))
-        ++i;
-    bool bNegative = false;
-    if (i < n && (strLimited[i] == u'+' || strLimited[i] == u'-')) {
-        bNegative = strLimited[i] == u'-';
-        ++i;
-    }
-    const qsizetype nDigitsStart = i;
-    long long nValue = 0;
-    while (i < n && strLimited[i] >= u'0' && strLimited[i] <= u'9') {
-        // Saturate: a number too large for an int is out of every range anyway.
-        if (nValue <= static_cast<long long>(INT_MAX) + 1)
-            nValue = nValue * 10 + (strLimited[i].unicode() - u'0');
-        ++i;
-    }
-    if (i == nDigitsStart)
+    // Blanks, signs and digits are ASCII, so the UTF-8 bytes read as the characters do.
+    const QByteArray utf8 = strText.left(kMaxTextLength).toUtf8();
+    const std::optional<int> nValue = ReadLeadingInt(std::string_view(utf8.constData(), size_t(utf8.size())));
+    if (!nValue)
         return false;
-    if (bNegative)
-        nValue = -nValue;
-    if (nValue > INT_MAX)
-        nValue = INT_MAX;
-    if (nValue < INT_MIN)
-        nValue = INT_MIN;
-    *pValue = static_cast<int>(nValue);
+    *pValue = *nValue;
     return true;
 }
 

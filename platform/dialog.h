@@ -13,25 +13,10 @@
 #include "platform/dialog_template.h"
 #include "platform/dialog_units.h"
 #include "platform/win_types.h"
+#include "platform/window_menu.h"
 
 class CDataExchange;
-class QButtonGroup;
 class QPainter;
-
-// The window menu: what a window manager's system menu would hold.
-class CMenu {
-public:
-    struct Item {
-        unsigned nFlags;
-        unsigned nId;
-        std::string strText;
-    };
-    void AppendMenu(unsigned nFlags, unsigned nId = 0, const std::string& strText = {});
-    const std::vector<Item>& Items() const { return m_items; }
-
-private:
-    std::vector<Item> m_items;
-};
 
 // The files of one drop, full local paths in the order given.
 class CDropFiles {
@@ -52,7 +37,8 @@ public:
 
     // Builds the window, initialises it and runs it; returns the EndDialog result.
     virtual int DoModal();
-    // Builds and initialises the window without running it (the caller shows it).
+    // Builds and initialises the window without running it (the caller shows it); again
+    // after DestroyWindow, as a new window with a new window menu.
     bool Create();
     // Runs OnDestroy while the controls exist, then removes them.
     void DestroyWindow();
@@ -79,7 +65,6 @@ public:
     // Opens the window menu at a screen point; the chosen item goes to OnSysCommand.
     void TrackSystemMenu(const QPoint& globalPos);
 
-    const DialogBaseUnits& BaseUnits() const { return m_units; }
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
     int ModalResult() const { return m_nModalResult; }
 
@@ -124,8 +109,6 @@ public slots:
     void reject() override;
 
 private:
-    void CreateControls();
-    QWidget* CreateControl(const DialogItemTemplate& item, QButtonGroup*& pGroup);
     void OnControlNotify(Notify code, int nId);
     bool IsFreeArea(const QPoint& pos) const;
     // Runs a handler; nothing thrown may reach Qt's event loop.
@@ -134,11 +117,10 @@ private:
     const DialogTemplate& m_template;
     DialogBaseUnits m_units{};
     std::map<int, QWidget*> m_controls;
-    std::vector<int> m_pushButtons;
     std::map<std::pair<Notify, int>, std::function<void()>> m_notifyMap;
     std::map<unsigned, std::function<LRESULT(WPARAM, LPARAM)>> m_messageMap;
-    CMenu m_systemMenu;
-    int m_nNotifyLock = 0;
+    CMenu m_systemMenu = MakeWindowMenu();
+    int m_nNotifyLock = 0;  // notifications are held back while above 0
     int m_nModalResult = 0;
     bool m_bCreated = false;
     bool m_bRunning = false;

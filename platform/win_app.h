@@ -29,9 +29,6 @@ public:
     bool WriteProfileString(const std::string& strSection, const std::string& strEntry,
                             const std::string& strValue);
 
-    // F1: no help file belongs to a program of this kit, so nothing is shown.
-    virtual void OnHelp() {}
-
     // The executable's base name without its extension, unless set before InitInstance.
     std::string m_strAppName;
     std::string m_strRegistryKey;

@@ -1,10 +1,10 @@
 // Opening, dropping, re-decoding and saving pictures, leaving, and saving the settings.
-#include <climits>
 #include <string>
 
 #include "platform/common_dialogs.h"
 #include "platform/data_exchange.h"
 #include "platform/file_dialog.h"
+#include "platform/leading_int.h"
 #include "res/resource.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
@@ -15,23 +15,6 @@ namespace {
 
 const char* const kFilter = "JPG(*.jpg)|*.jpg|全て(*.*)|*.*||";
 const char* const kCaption = "通知";
-
-// Leading blanks, a sign and digits; 0 when the text starts with anything else.
-int LeadingInt(const std::string& strText)
-{
-    size_t i = 0;
-    while (i < strText.size() && (strText[i] == ' ' || (strText[i] >= '\t' && strText[i] <= '\r')))
-        ++i;
-    bool bNegative = false;
-    if (i < strText.size() && (strText[i] == '+' || strText[i] == '-'))
-        bNegative = strText[i++] == '-';
-    long long nValue = 0;
-    for (; i < strText.size() && strText[i] >= '0' && strText[i] <= '9'; ++i)
-        if (nValue <= static_cast<long long>(INT_MAX) + 1)  // saturate instead of overflowing
-            nValue = nValue * 10 + (strText[i] - '0');
-    nValue = bNegative ? -nValue : nValue;
-    return static_cast<int>(nValue > INT_MAX ? INT_MAX : nValue < INT_MIN ? INT_MIN : nValue);
-}
 
 void ShowDecodeError(QWidget* pParent)
 {
@@ -52,7 +35,7 @@ void CRetouchDlg::ReadCombosIntoSettings()
 {
     const char chLast = m_strReduce.empty() ? '\0' : m_strReduce.back();
     AppSettings.CompressDenom = chLast >= '0' && chLast <= '9' ? chLast - '0' : 0;
-    AppSettings.CompressRate = LeadingInt(m_strQuality);
+    AppSettings.CompressRate = ReadLeadingInt(m_strQuality).value_or(0);  // 0 without a number
 }
 
 void CRetouchDlg::OnOpen()

@@ -20,12 +20,14 @@
 
 #include <climits>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/common_dialogs.h"
 #include "platform/data_exchange.h"
 #include "platform/dialog.h"
 #include "platform/fonts.h"
+#include "platform/leading_int.h"
 #include "platform/win_app.h"
 
 namespace {
@@ -88,7 +90,36 @@ public:
     QLineEdit* Edit(int nId) { return GetDlgItemAs<QLineEdit>(nId); }
 };
 
+// Adds to its window menu while it initialises, as a main window adds its About item.
+class CMenuDlg : public CTestDlg {
+public:
+    int m_nInits = 0;
+
+protected:
+    bool OnInitDialog() override
+    {
+        ++m_nInits;
+        GetSystemMenu()->AppendMenu(MF_SEPARATOR);
+        GetSystemMenu()->AppendMenu(MF_STRING, 0x10, "About(&A)...");
+        return CTestDlg::OnInitDialog();
+    }
+};
+
 std::vector<MessageBoxRequest> g_boxes;
+
+// Once the window menu has opened: notes its texts ("-" for a separator), picks its last item.
+void PickLastMenuItemSoon(QStringList* pTexts)
+{
+    QTimer::singleShot(100, [pTexts] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!pMenu)
+            return;
+        for (QAction* pAction : pMenu->actions())
+            *pTexts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+        pMenu->actions().last()->trigger();
+        pMenu->close();
+    });
+}
 
 }  // namespace
 
@@ -105,6 +136,8 @@ private slots:
     }
     void cleanup() { SetMessageBoxAnswerer({}); }
 
+    void leadingIntegers_data();
+    void leadingIntegers();
     void exchangeReadsIntegers_data();
     void exchangeReadsIntegers();
     void failedExchangeStopsAndLeavesLaterMembers();
@@ -114,12 +147,45 @@ private slots:
     void postedMessagesEachReachTheHandler();
     void keysAndCloseBoxGiveCommands();
     void windowMenuFromRightClickAndAltSpace();
+    void secondCreateIsANewWindow();
     void fileDialogFiltersShowLabelsAndMatchAsWindowsDoes();
     void yesNoBoxWaitsForAnAnswer();
     void profileIntegersAndTexts();
     void unreadableProfileValuesGiveDefaults();
     void applicationNameIsTheExecutableBaseName();
 };
+
+void PlatformTest::leadingIntegers_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("value");
+    QTest::newRow("plain") << QByteArray("42") << true << 42;
+    QTest::newRow("every blank, then trailing text") << QByteArray(" \t\n\v\f\r-7x") << true << -7;
+    QTest::newRow("plus zero") << QByteArray("+0") << true << 0;
+    QTest::newRow("no length limit") << QByteArray(70, ' ') + "12" << true << 12;
+    QTest::newRow("int maximum") << QByteArray("2147483647") << true << INT_MAX;
+    QTest::newRow("above saturates") << QByteArray("2147483648") << true << INT_MAX;
+    QTest::newRow("int minimum") << QByteArray("-2147483648") << true << INT_MIN;
+    QTest::newRow("far below saturates") << QByteArray("-99999999999999999999999") << true << INT_MIN;
+    QTest::newRow("empty") << QByteArray("") << false << 0;
+    QTest::newRow("sign only") << QByteArray("-") << false << 0;
+    QTest::newRow("two signs") << QByteArray("+-1") << false << 0;
+    QTest::newRow("blank after sign") << QByteArray("- 5") << false << 0;
+    QTest::newRow("full-width digits") << QByteArray("\xef\xbc\x91\xef\xbc\x92") << false << 0;
+    QTest::newRow("nul before digits") << QByteArray("\0" "5", 2) << false << 0;
+}
+
+void PlatformTest::leadingIntegers()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, found);
+    QFETCH(int, value);
+    const std::optional<int> nRead = ReadLeadingInt(std::string_view(text.constData(), size_t(text.size())));
+    QCOMPARE(nRead.has_value(), found);
+    if (found)
+        QCOMPARE(*nRead, value);
+}
 
 void PlatformTest::exchangeReadsIntegers_data()
 {
@@ -293,16 +359,7 @@ void PlatformTest::windowMenuFromRightClickAndAltSpace()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
 
     QStringList texts;
-    auto pickLast = [&texts] {
-        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!pMenu)
-            return;
-        for (QAction* pAction : pMenu->actions())
-            texts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
-        pMenu->actions().last()->trigger();
-        pMenu->close();
-    };
-    QTimer::singleShot(100, pickLast);
+    PickLastMenuItemSoon(&texts);
     // A right click on free space (below the last control).
     const QPoint free(dlg.width() - 4, dlg.height() - 4);
     QTest::mouseClick(dlg.windowHandle(), Qt::RightButton, {}, free);
@@ -321,6 +378,26 @@ void PlatformTest::windowMenuFromRightClickAndAltSpace()
     QTRY_COMPARE(dlg.m_sysCommands.size(), size_t(2));
     QCOMPARE(dlg.m_sysCommands[1], SC_CLOSE);
     QCOMPARE(dlg.ModalResult(), IDCANCEL);
+}
+
+void PlatformTest::secondCreateIsANewWindow()
+{
+    CMenuDlg dlg;
+    dlg.Create();
+    dlg.DestroyWindow();
+    dlg.Create();
+    QCOMPARE(dlg.m_nInits, 2);
+    QCOMPARE(dlg.Edit(IDC_A)->text(), QStringLiteral("33"));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+
+    // Alt+Space still opens the menu, which holds the items of the second window only.
+    QStringList texts;
+    PickLastMenuItemSoon(&texts);
+    QTest::keyClick(&dlg, Qt::Key_Space, Qt::AltModifier);
+    QTRY_COMPARE(dlg.m_sysCommands.size(), size_t(1));
+    QCOMPARE(texts, (QStringList{QStringLiteral("閉じる(&C)"), QStringLiteral("-"), QStringLiteral("About(&A)...")}));
+    QCOMPARE(dlg.m_sysCommands[0], 0x10u);
 }
 
 void PlatformTest::fileDialogFiltersShowLabelsAndMatchAsWindowsDoes()

@@ -1,0 +1,48 @@
+#include "platform/window_menu.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QShortcut>
+
+#include <utility>
+
+#include "platform/win_types.h"
+
+void CMenu::AppendMenu(unsigned nFlags, unsigned nId, const std::string& strText)
+{
+    m_items.push_back({nFlags, nId, strText});
+}
+
+CMenu MakeWindowMenu()
+{
+    CMenu menu;
+    menu.AppendMenu(MF_STRING, SC_CLOSE, "閉じる(&C)");
+    return menu;
+}
+
+std::optional<unsigned> TrackMenu(const CMenu& menu, QWidget* pParent, const QPoint& globalPos)
+{
+    QMenu popup(pParent);
+    for (const CMenu::Item& item : menu.Items()) {
+        if (item.nFlags & MF_SEPARATOR) {
+            popup.addSeparator();
+        } else {
+            QAction* pAction = popup.addAction(QString::fromStdString(item.strText));
+            pAction->setData(item.nId);
+        }
+    }
+    // Taken from the menu's signal: exec returns nothing for an item triggered otherwise.
+    QAction* pChosen = nullptr;
+    QObject::connect(&popup, &QMenu::triggered, &popup, [&pChosen](QAction* pAction) { pChosen = pAction; });
+    popup.exec(globalPos);
+    if (!pChosen)
+        return std::nullopt;
+    return pChosen->data().toUInt();
+}
+
+void InstallWindowMenuKey(QWidget* pWindow, std::function<void()> fnOpen)
+{
+    auto* pKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), pWindow);
+    QObject::connect(pKey, &QShortcut::activated, pWindow, std::move(fnOpen));
+}

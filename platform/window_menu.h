@@ -1,0 +1,35 @@
+// The window menu: what a window manager's system menu would hold. Linux window managers
+// keep the real one, so a dialog shows this one itself (right click on free area, Alt+Space).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPoint;
+class QWidget;
+
+class CMenu {
+public:
+    struct Item {
+        unsigned nFlags;
+        unsigned nId;
+        std::string strText;
+    };
+    void AppendMenu(unsigned nFlags, unsigned nId = 0, const std::string& strText = {});
+    const std::vector<Item>& Items() const { return m_items; }
+
+private:
+    std::vector<Item> m_items;
+};
+
+// The menu a new window starts with: Close alone.
+CMenu MakeWindowMenu();
+
+// Shows the menu at a screen point until it closes; the chosen item's number, if any.
+std::optional<unsigned> TrackMenu(const CMenu& menu, QWidget* pParent, const QPoint& globalPos);
+
+// Makes Alt+Space on pWindow call fnOpen for as long as the window lives. Call it once per
+// window: Qt fires neither of two equal shortcuts.
+void InstallWindowMenuKey(QWidget* pWindow, std::function<void()> fnOpen);
