@@ -33,8 +33,7 @@ void BM_LoadJpeg(benchmark::State& state)
         bool bLoaded = engine.LoadJpeg(strPath, nDenom);
         benchmark::DoNotOptimize(bLoaded);
     }
-    state.counters["MP/s"] = benchmark::Counter(k12Width * double(k12Height) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    CountMegapixels(state, k12Width, k12Height);
 }
 BENCHMARK(BM_LoadJpeg)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
 
@@ -49,8 +48,7 @@ void BM_SaveJpeg(benchmark::State& state)
         benchmark::DoNotOptimize(nResult);
     }
     std::remove(strFile.c_str());
-    state.counters["MP/s"] = benchmark::Counter(k12Width * double(k12Height) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    CountMegapixels(state, k12Width, k12Height);
 }
 BENCHMARK(BM_SaveJpeg)->Unit(benchmark::kMillisecond);
 

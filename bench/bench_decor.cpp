@@ -2,7 +2,6 @@
 // its plain per-pixel loop, and a memcpy read+write pass over the same bytes for the ratio.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 #include "bench/bench_pictures.h"
@@ -12,51 +11,32 @@
 
 namespace {
 
-struct Pictures {
-    std::unique_ptr<DibImage> pSource = MakePhotoLikePicture(k24Width, k24Height);
-    std::unique_ptr<DibImage> pWork = DibImage::Create(k24Width, k24Height);
-    std::vector<int> table = [] {
+// Glass's table, drawn once from a fixed seed.
+const std::vector<int>& Table()
+{
+    static const std::vector<int> table = [] {
         std::vector<int> entries(fx::kRandomTableSize);
         RandomSeed(1);
         for (int& nEntry : entries)
             nEntry = RandomNext();
         return entries;
     }();
-};
-
-Pictures& Shared()
-{
-    static Pictures pictures;
-    return pictures;
+    return table;
 }
 
-void SetRate(benchmark::State& state)
-{
-    state.counters["MP/s"] = benchmark::Counter(k24Width * double(k24Height) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void BM_ReadWritePass(benchmark::State& state)
-{
-    Pictures& pictures = Shared();
-    for (auto _ : state) {
-        std::memcpy(pictures.pWork->Bits(), pictures.pSource->Bits(), pictures.pSource->SizeBytes());
-        benchmark::ClobberMemory();
-    }
-    SetRate(state);
-}
 BENCHMARK(BM_ReadWritePass)->Unit(benchmark::kMillisecond);
 
 template <typename Paint>
 void RunPainter(benchmark::State& state, Paint paint)
 {
-    Pictures& pictures = Shared();
+    BenchPictures& pictures = SharedPictures();
+    const std::vector<int>& table = Table();
     RandomSeed(7);
     for (auto _ : state) {
-        paint(pictures.pSource->Bits(), pictures.pWork->Bits(), k24Width, k24Height, pictures.table.data());
+        paint(pictures.pSource->Bits(), pictures.pWork->Bits(), k24Width, k24Height, table.data());
         benchmark::ClobberMemory();
     }
-    SetRate(state);
+    CountMegapixels(state);
 }
 
 // Arg: frame kind 0..7 (the band painter for 0, 1, 2, 6, 7; jagged 3, 4; round 5).

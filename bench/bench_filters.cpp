@@ -3,7 +3,6 @@
 // (NAME/reference), and a plain read+write pass over the same bytes for the ratio.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,29 +20,12 @@ namespace {
 constexpr double kSoft[9] = {0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11};
 constexpr double kSharp50[9] = {0.0, -0.4, 0.0, -0.4, 2.75, -0.4, 0.0, -0.4, 0.0};
 
-struct Pictures {
-    std::unique_ptr<DibImage> pSource = MakePhotoLikePicture(k24Width, k24Height);
-    std::unique_ptr<DibImage> pWork = DibImage::Create(k24Width, k24Height);
-};
-
-Pictures& Shared()
-{
-    static Pictures pictures;
-    return pictures;
-}
-
-void CountMegapixels(benchmark::State& state)
-{
-    state.counters["MP/s"] = benchmark::Counter(k24Width * double(k24Height) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
-}
-
 // One effect run: nullopt for the plain reference loop, else the vector path of that set.
 template <class Scalar, class Vector>
 void RunEffect(benchmark::State& state, std::optional<fx::SimdIsa> isa, Scalar runScalar,
                Vector runVector)
 {
-    Pictures& p = Shared();
+    BenchPictures& p = SharedPictures();
     const uint8_t* pSrc = p.pSource->Bits();
     uint8_t* pDst = p.pWork->Bits();
     for (auto _ : state) {
@@ -75,16 +57,7 @@ void RegisterEffect(const std::string& strName, Scalar runScalar, Vector runVect
     })->Unit(benchmark::kMillisecond);
 }
 
-void BM_ReadWrite(benchmark::State& state)
-{
-    Pictures& p = Shared();
-    for (auto _ : state) {
-        std::memcpy(p.pWork->Bits(), p.pSource->Bits(), p.pSource->SizeBytes());
-        benchmark::ClobberMemory();
-    }
-    CountMegapixels(state);
-}
-BENCHMARK(BM_ReadWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWritePass)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 std::unique_ptr<DibImage> MakePhotoLikePicture(int nWidth, int nHeight)
 {
@@ -22,4 +23,26 @@ std::unique_ptr<DibImage> MakePhotoLikePicture(int nWidth, int nHeight)
         }
     }
     return pDib;
+}
+
+BenchPictures& SharedPictures()
+{
+    static BenchPictures pictures;
+    return pictures;
+}
+
+void CountMegapixels(benchmark::State& state, int nWidth, int nHeight)
+{
+    state.counters["MP/s"] = benchmark::Counter(nWidth * double(nHeight) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ReadWritePass(benchmark::State& state)
+{
+    BenchPictures& pictures = SharedPictures();
+    for (auto _ : state) {
+        std::memcpy(pictures.pWork->Bits(), pictures.pSource->Bits(), pictures.pSource->SizeBytes());
+        benchmark::ClobberMemory();
+    }
+    CountMegapixels(state);
 }

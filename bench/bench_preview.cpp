@@ -18,8 +18,7 @@ void BM_ReducePreview(benchmark::State& state)
         ReducePreview(pDib->Bits(), k24Width, k24Height, out.data(), nOutWidth, nOutHeight, nOutWidth * 4u);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["MP/s"] = benchmark::Counter(k24Width * double(k24Height) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    CountMegapixels(state);
 }
 BENCHMARK(BM_ReducePreview)->Unit(benchmark::kMillisecond);
 

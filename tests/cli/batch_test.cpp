@@ -15,7 +15,7 @@
 
 #include "engine/bmp_io.h"
 #include "picture/dib_image.h"
-#include "jpeg_fixture.h"
+#include "tests/support/test_files.h"
 
 extern char** environ;
 

@@ -7,12 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "decor_fixture.h"
 #include "effects/frame.h"
 #include "effects/glass.h"
 #include "engine/random.h"
-
-using namespace decor_test;
+#include "tests/support/test_pictures.h"
 
 namespace {
 
@@ -52,7 +50,7 @@ std::vector<int> BandsFor(const Size& size)
 TEST(DecorFastPaths, BandFrameMatchesThePlainLoop)
 {
     for (const Size& size : kOddSizes) {
-        const auto pSrc = MakeNoise(size.nWidth, size.nHeight, size.nWidth * 31u + size.nHeight);
+        const auto pSrc = RandomPicture(size.nWidth, size.nHeight, size.nWidth * 31u + size.nHeight);
         for (int nVariant : {0, 6, 7})
             for (int nBand : BandsFor(size))
                 ExpectSame(*pSrc,
@@ -65,7 +63,7 @@ TEST(DecorFastPaths, BandFrameMatchesThePlainLoop)
 TEST(DecorFastPaths, JaggedFrameMatchesThePlainLoop)
 {
     for (const Size& size : kOddSizes) {
-        const auto pSrc = MakeNoise(size.nWidth, size.nHeight, size.nWidth * 17u + size.nHeight);
+        const auto pSrc = RandomPicture(size.nWidth, size.nHeight, size.nWidth * 17u + size.nHeight);
         for (int nKind : {3, 4})
             for (int nBand : BandsFor(size))
                 ExpectSame(*pSrc,
@@ -78,7 +76,7 @@ TEST(DecorFastPaths, JaggedFrameMatchesThePlainLoop)
 TEST(DecorFastPaths, RoundFrameMatchesThePlainLoop)
 {
     for (const Size& size : kOddSizes) {
-        const auto pSrc = MakeNoise(size.nWidth, size.nHeight, size.nWidth * 13u + size.nHeight);
+        const auto pSrc = RandomPicture(size.nWidth, size.nHeight, size.nWidth * 13u + size.nHeight);
         for (int nFade : BandsFor(size))
             ExpectSame(*pSrc,
                        [&](auto s, auto d, int w, int h) { fx::PaintRoundFrame(s, d, w, h, nFade); },
@@ -96,7 +94,7 @@ TEST(DecorFastPaths, GlassMatchesThePlainLoop)
     table[0] = 32767;
     table[1] = 0;
     for (const Size& size : kOddSizes) {
-        const auto pSrc = MakeNoise(size.nWidth, size.nHeight, size.nWidth * 7u + size.nHeight);
+        const auto pSrc = RandomPicture(size.nWidth, size.nHeight, size.nWidth * 7u + size.nHeight);
         for (int nCount : {16, 12, 8, 1})
             for (int nDepth : {0, 1, 50, 99, 100, 101, 1000, -1, -50, -100, INT_MAX, INT_MIN})
                 ExpectSame(*pSrc,
@@ -119,7 +117,7 @@ TEST(DecorOpenCases, TooLowForTheFrameCopiesThePicture)
         {0, 2, 2}, {6, 3, 5}, {7, 1, 1},
     };
     for (const Case& c : cases) {
-        const auto pSrc = MakeNoise(c.nWidth, c.nHeight, 9);
+        const auto pSrc = RandomPicture(c.nWidth, c.nHeight, 9);
         const auto pDst = Blank(*pSrc);
         fx::DrawFrame(pSrc->Bits(), pDst->Bits(), c.nWidth, c.nHeight, c.nKind);
         EXPECT_TRUE(SamePixels(*pSrc, *pDst)) << "kind " << c.nKind << " on " << c.nWidth << "x" << c.nHeight;
@@ -137,7 +135,7 @@ TEST(DecorOpenCases, ExtremeShapesStayInBounds)
     for (int& nEntry : table)
         nEntry = RandomNext();
     for (const Size& size : shapes) {
-        const auto pSrc = MakeNoise(size.nWidth, size.nHeight, 21);
+        const auto pSrc = RandomPicture(size.nWidth, size.nHeight, 21);
         for (int nKind = 0; nKind <= 7; ++nKind) {
             const auto pDst = Blank(*pSrc);
             fx::DrawFrame(pSrc->Bits(), pDst->Bits(), size.nWidth, size.nHeight, nKind);

@@ -6,7 +6,7 @@
 #include "effects/effect_type.h"
 #include "engine/image_engine.h"
 #include "settings/app_settings.h"
-#include "tests/effects/effect_pictures.h"
+#include "tests/support/test_pictures.h"
 
 namespace {
 

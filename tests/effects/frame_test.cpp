@@ -5,13 +5,11 @@
 #include <cstring>
 #include <set>
 
-#include "decor_fixture.h"
 #include "effects/effect_type.h"
 #include "effects/frame.h"
 #include "engine/image_engine.h"
 #include "engine/random.h"
-
-using namespace decor_test;
+#include "tests/support/test_pictures.h"
 
 namespace {
 
@@ -36,7 +34,7 @@ std::set<int> Columns(std::initializer_list<std::pair<int, int>> ranges)
 void ExpectWhiteAt(const DibImage& dst, int i, const std::set<int>& white)
 {
     for (int x = 0; x < dst.Width(); ++x)
-        EXPECT_EQ(Pixel(dst, x, i), Grey(white.count(x) ? 255 : 100)) << "row " << i << " column " << x;
+        EXPECT_EQ(PixelAt(dst, x, i), Grey(white.count(x) ? 255 : 100)) << "row " << i << " column " << x;
 }
 
 // The first draw after the seed, had nothing drawn in between.
@@ -50,24 +48,24 @@ int FirstDrawAfter(unsigned nSeed)
 
 TEST(BandFrame, Kind0On32GreyRowsFadesOverTwoRowsAndColumns)
 {
-    const auto pSrc = MakeGrey(40, 32, 100);
+    const auto pSrc = UniformPicture(40, 32, Grey(100));
     const auto pDst = Framed(*pSrc, 0);
-    EXPECT_EQ(Pixel(*pDst, 20, 0), Grey(255));   // bottom row
-    EXPECT_EQ(Pixel(*pDst, 20, 1), Grey(228));   // +128
-    EXPECT_EQ(Pixel(*pDst, 20, 31), Grey(227));  // top row +127
-    EXPECT_EQ(Pixel(*pDst, 20, 30), Grey(100));  // +0
-    EXPECT_EQ(Pixel(*pDst, 0, 10), Grey(255));   // left column
-    EXPECT_EQ(Pixel(*pDst, 1, 10), Grey(228));
-    EXPECT_EQ(Pixel(*pDst, 39, 10), Grey(227));  // right column +127
-    EXPECT_EQ(Pixel(*pDst, 38, 10), Grey(100));
-    EXPECT_EQ(Pixel(*pDst, 1, 1), Grey(255));    // corner: +256
+    EXPECT_EQ(PixelAt(*pDst, 20, 0), Grey(255));   // bottom row
+    EXPECT_EQ(PixelAt(*pDst, 20, 1), Grey(228));   // +128
+    EXPECT_EQ(PixelAt(*pDst, 20, 31), Grey(227));  // top row +127
+    EXPECT_EQ(PixelAt(*pDst, 20, 30), Grey(100));  // +0
+    EXPECT_EQ(PixelAt(*pDst, 0, 10), Grey(255));   // left column
+    EXPECT_EQ(PixelAt(*pDst, 1, 10), Grey(228));
+    EXPECT_EQ(PixelAt(*pDst, 39, 10), Grey(227));  // right column +127
+    EXPECT_EQ(PixelAt(*pDst, 38, 10), Grey(100));
+    EXPECT_EQ(PixelAt(*pDst, 1, 1), Grey(255));    // corner: +256
 }
 
 TEST(BandFrame, BandOfZeroCopiesWithoutDrawing)
 {
     struct Case { int nKind, nHeight; };
     for (const Case c : {Case{0, 15}, Case{1, 11}, Case{2, 7}, Case{6, 15}, Case{7, 15}}) {
-        const auto pSrc = MakeNoise(23, c.nHeight, 5);
+        const auto pSrc = RandomPicture(23, c.nHeight, 5);
         RandomSeed(99);
         const auto pDst = Framed(*pSrc, c.nKind);
         const int nNext = RandomNext();
@@ -79,25 +77,25 @@ TEST(BandFrame, BandOfZeroCopiesWithoutDrawing)
 TEST(BandFrame, Kinds1And2On96RowsUseBands8And12)
 {
     struct Case { int nKind, nBand; };
-    const auto pSrc = MakeGrey(64, 96, 0);
+    const auto pSrc = UniformPicture(64, 96, Grey(0));
     for (const Case c : {Case{1, 8}, Case{2, 12}}) {
         const auto pDst = Framed(*pSrc, c.nKind);
         const int n = c.nBand;
-        EXPECT_EQ(Pixel(*pDst, 32, n - 1), Grey(255 - (n - 1) * 255 / n)) << n;
-        EXPECT_EQ(Pixel(*pDst, 32, n), Grey(0)) << n;
-        EXPECT_EQ(Pixel(*pDst, 32, 95), Grey((n - 1) * 255 / n)) << n;
-        EXPECT_EQ(Pixel(*pDst, 32, 97 - n), Grey(255 / n)) << n;
-        EXPECT_EQ(Pixel(*pDst, 32, 96 - n), Grey(0)) << n;
-        EXPECT_EQ(Pixel(*pDst, n - 1, 48), Grey(255 - (n - 1) * 255 / n)) << n;
-        EXPECT_EQ(Pixel(*pDst, n, 48), Grey(0)) << n;
-        EXPECT_EQ(Pixel(*pDst, 64 - n, 48), Grey(0)) << n;
-        EXPECT_EQ(Pixel(*pDst, 64 - n + 1, 48), Grey(255 / n)) << n;
+        EXPECT_EQ(PixelAt(*pDst, 32, n - 1), Grey(255 - (n - 1) * 255 / n)) << n;
+        EXPECT_EQ(PixelAt(*pDst, 32, n), Grey(0)) << n;
+        EXPECT_EQ(PixelAt(*pDst, 32, 95), Grey((n - 1) * 255 / n)) << n;
+        EXPECT_EQ(PixelAt(*pDst, 32, 97 - n), Grey(255 / n)) << n;
+        EXPECT_EQ(PixelAt(*pDst, 32, 96 - n), Grey(0)) << n;
+        EXPECT_EQ(PixelAt(*pDst, n - 1, 48), Grey(255 - (n - 1) * 255 / n)) << n;
+        EXPECT_EQ(PixelAt(*pDst, n, 48), Grey(0)) << n;
+        EXPECT_EQ(PixelAt(*pDst, 64 - n, 48), Grey(0)) << n;
+        EXPECT_EQ(PixelAt(*pDst, 64 - n + 1, 48), Grey(255 / n)) << n;
     }
 }
 
 TEST(BandFrame, Kind0On101x64KeepsFillBytesAndFadesFourColumns)
 {
-    const auto pSrc = MakeGrey(101, 64, 50);
+    const auto pSrc = UniformPicture(101, 64, Grey(50));
     const auto pDst = Framed(*pSrc, 0);
     ASSERT_EQ(pDst->Stride(), 304u);
     const int left[4] = {255, 50 + 192, 50 + 128, 50 + 64};
@@ -105,7 +103,7 @@ TEST(BandFrame, Kind0On101x64KeepsFillBytesAndFadesFourColumns)
     for (int i = 4; i <= 60; ++i) {
         for (int x = 0; x < 101; ++x) {
             const int nValue = x < 4 ? left[x] : x >= 97 ? right[x - 97] : 50;
-            ASSERT_EQ(Pixel(*pDst, x, i), Grey(nValue)) << "row " << i << " column " << x;
+            ASSERT_EQ(PixelAt(*pDst, x, i), Grey(nValue)) << "row " << i << " column " << x;
         }
     }
     EXPECT_TRUE(FillBytesClear(*pDst));
@@ -113,7 +111,7 @@ TEST(BandFrame, Kind0On101x64KeepsFillBytesAndFadesFourColumns)
 
 TEST(BandFrame, UnknownKindsLeaveTheWorkingPictureBlack)
 {
-    const auto pSrc = MakeNoise(33, 40, 3);
+    const auto pSrc = RandomPicture(33, 40, 3);
     const auto pBlack = Blank(*pSrc);
     for (int nKind : {8, -1}) {
         const auto pDst = Framed(*pSrc, nKind);
@@ -124,8 +122,8 @@ TEST(BandFrame, UnknownKindsLeaveTheWorkingPictureBlack)
 // The dotted kinds change only what the bands reach, and draw exactly once per such pixel.
 TEST(BandFrame, DottedKindsStayWithinTheirBoundsAndDrawOncePerBandPixel)
 {
-    const auto pSrc = MakeNoise(101, 64, 11);
-    const auto pBlack = MakeGrey(101, 64, 0);
+    const auto pSrc = RandomPicture(101, 64, 11);
+    const auto pBlack = UniformPicture(101, 64, Grey(0));
     const auto pPlain = Framed(*pSrc, 0);
     const auto pAmounts = Framed(*pBlack, 0);  // min(d, 255)
     auto amount = [](int p, int nSize, int n) {
@@ -134,7 +132,7 @@ TEST(BandFrame, DottedKindsStayWithinTheirBoundsAndDrawOncePerBandPixel)
     int nBandPixels = 0;
     for (int i = 0; i < 64; ++i)
         for (int x = 0; x < 101; ++x)
-            nBandPixels += Pixel(*pAmounts, x, i)[0] != 0;
+            nBandPixels += PixelAt(*pAmounts, x, i)[0] != 0;
 
     for (int nKind : {6, 7}) {
         RandomSeed(1234);
@@ -149,13 +147,13 @@ TEST(BandFrame, DottedKindsStayWithinTheirBoundsAndDrawOncePerBandPixel)
         for (int i = 0; i < 64; ++i) {
             for (int x = 0; x < 101; ++x) {
                 const int d = amount(i, 64, 4) + amount(x, 101, 4);
-                const auto source = Pixel(*pSrc, x, i), result = Pixel(*pDst, x, i);
+                const auto source = PixelAt(*pSrc, x, i), result = PixelAt(*pDst, x, i);
                 if (d == 0) {
                     ASSERT_EQ(result, source) << "kind " << nKind << " at " << x << "," << i;
                 } else if (nKind == 6) {
                     const bool bWhite = result == Grey(255);
-                    ASSERT_TRUE(bWhite || result == Pixel(*pPlain, x, i)) << x << "," << i;
-                    nWhitened += bWhite && Pixel(*pPlain, x, i) != Grey(255);
+                    ASSERT_TRUE(bWhite || result == PixelAt(*pPlain, x, i)) << x << "," << i;
+                    nWhitened += bWhite && PixelAt(*pPlain, x, i) != Grey(255);
                 } else {
                     for (int c = 0; c < 3; ++c) {
                         ASSERT_GE(result[c], source[c]) << x << "," << i;
@@ -172,7 +170,7 @@ TEST(BandFrame, DottedKindsStayWithinTheirBoundsAndDrawOncePerBandPixel)
 
 TEST(JaggedFrame, Kind4On40x128)
 {
-    const auto pSrc = MakeGrey(40, 128, 100);
+    const auto pSrc = UniformPicture(40, 128, Grey(100));
     const auto pDst = Framed(*pSrc, 4);
     ExpectWhiteAt(*pDst, 0, Columns({{0, 39}}));
     ExpectWhiteAt(*pDst, 1, Columns({{0, 6}, {9, 14}, {17, 22}, {25, 30}, {33, 38}}));
@@ -185,7 +183,7 @@ TEST(JaggedFrame, Kind4On40x128)
 
 TEST(JaggedFrame, Kind3On40x128HalvesTheTeeth)
 {
-    const auto pSrc = MakeGrey(40, 128, 100);
+    const auto pSrc = UniformPicture(40, 128, Grey(100));
     const auto pDst = Framed(*pSrc, 3);
     ExpectWhiteAt(*pDst, 0, Columns({{0, 39}}));
     std::set<int> row1 = Columns({{0, 0}});
@@ -201,29 +199,29 @@ TEST(JaggedFrame, Kind3On40x128HalvesTheTeeth)
 
 TEST(RoundFrame, Kind5On100x100IsADisc)
 {
-    const auto pSrc = MakeGrey(100, 100, 0);
+    const auto pSrc = UniformPicture(100, 100, Grey(0));
     const auto pDst = Framed(*pSrc, 5);
-    EXPECT_EQ(Pixel(*pDst, 0, 50), Grey(255));
-    EXPECT_EQ(Pixel(*pDst, 1, 50), Grey(230));
-    EXPECT_EQ(Pixel(*pDst, 9, 50), Grey(26));
+    EXPECT_EQ(PixelAt(*pDst, 0, 50), Grey(255));
+    EXPECT_EQ(PixelAt(*pDst, 1, 50), Grey(230));
+    EXPECT_EQ(PixelAt(*pDst, 9, 50), Grey(26));
     for (int x = 10; x <= 90; ++x)
-        EXPECT_EQ(Pixel(*pDst, x, 50), Grey(0)) << x;
-    EXPECT_EQ(Pixel(*pDst, 99, 50), Grey(229));
+        EXPECT_EQ(PixelAt(*pDst, x, 50), Grey(0)) << x;
+    EXPECT_EQ(PixelAt(*pDst, 99, 50), Grey(229));
     const int fade[9] = {230, 204, 179, 153, 128, 102, 77, 51, 26};
     for (int x = 0; x < 100; ++x)
-        EXPECT_EQ(Pixel(*pDst, x, 0), Grey(x >= 51 && x <= 59 ? fade[x - 51] : 255)) << x;
+        EXPECT_EQ(PixelAt(*pDst, x, 0), Grey(x >= 51 && x <= 59 ? fade[x - 51] : 255)) << x;
 }
 
 TEST(RoundFrame, Kind5On60x100LeavesTheLeftFadeAboveAndBelowTheDisc)
 {
-    const auto pSrc = MakeGrey(60, 100, 0);
+    const auto pSrc = UniformPicture(60, 100, Grey(0));
     const auto pDst = Framed(*pSrc, 5);
     const int fade[9] = {230, 204, 179, 153, 128, 102, 77, 51, 26};
     for (int i = 0; i < 100; ++i) {
         if (i > 20 && i < 80)
             continue;
         for (int x = 0; x < 60; ++x)
-            ASSERT_EQ(Pixel(*pDst, x, i), Grey(x >= 31 && x <= 39 ? fade[x - 31] : 255)) << x << "," << i;
+            ASSERT_EQ(PixelAt(*pDst, x, i), Grey(x >= 31 && x <= 39 ? fade[x - 31] : 255)) << x << "," << i;
     }
 }
 
@@ -233,7 +231,7 @@ protected:
     void SetUp() override
     {
         m_engine.m_nType = EFFECT_FRAME;
-        m_engine.AttachSource(MakeNoise(64, 48, 4));
+        m_engine.AttachSource(RandomPicture(64, 48, 4));
     }
     std::unique_ptr<DibImage> Run()
     {

@@ -3,16 +3,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <vector>
 
-#include "decor_fixture.h"
 #include "effects/effect_type.h"
 #include "effects/glass.h"
 #include "engine/image_engine.h"
 #include "engine/random.h"
-
-using namespace decor_test;
+#include "tests/support/test_pictures.h"
 
 namespace {
 
@@ -38,14 +37,14 @@ void ExpectIndices(const DibImage& dst, const std::function<int(int, int)>& inde
 {
     for (int i = 0; i < dst.Height(); ++i)
         for (int x = 0; x < dst.Width(); ++x)
-            ASSERT_EQ(Pixel(dst, x, i), Grey(index(x, i) % 1024 % 256)) << "column " << x << " row " << i;
+            ASSERT_EQ(PixelAt(dst, x, i), Grey(index(x, i) % 1024 % 256)) << "column " << x << " row " << i;
 }
 
 }  // namespace
 
 TEST(GlassTiles, DepthZeroGivesTheSourceBack)
 {
-    const auto pSrc = MakeNoise(101, 64, 8);
+    const auto pSrc = RandomPicture(101, 64, 8);
     const auto pDst = Glazed(*pSrc, 16, 0, std::vector<int>(1024, 32767));
     EXPECT_TRUE(SamePixels(*pSrc, *pDst));
 }
@@ -68,25 +67,25 @@ TEST(GlassTiles, AmountsFollowDepthAndEntry)
         {INT_MIN, 1, 250, 0},
     };
     for (const Case& c : cases) {
-        const auto pSrc = MakeGrey(640, 480, static_cast<uint8_t>(c.nGrey));
+        const auto pSrc = UniformPicture(640, 480, Grey(c.nGrey));
         const auto pDst = Glazed(*pSrc, 16, c.nDepth, std::vector<int>(1024, c.nEntry));
-        EXPECT_EQ(Pixel(*pDst, 0, 0), Grey(c.nExpected)) << "depth " << c.nDepth << " entry " << c.nEntry;
-        EXPECT_EQ(Pixel(*pDst, 639, 479), Grey(c.nExpected)) << "depth " << c.nDepth << " entry " << c.nEntry;
+        EXPECT_EQ(PixelAt(*pDst, 0, 0), Grey(c.nExpected)) << "depth " << c.nDepth << " entry " << c.nEntry;
+        EXPECT_EQ(PixelAt(*pDst, 639, 479), Grey(c.nExpected)) << "depth " << c.nDepth << " entry " << c.nEntry;
     }
 }
 
 TEST(GlassTiles, TileGrids)
 {
     const std::vector<int> table = IndexRevealingTable();
-    const auto p640 = MakeGrey(640, 480, 0);
+    const auto p640 = UniformPicture(640, 480, Grey(0));
     ExpectIndices(*Glazed(*p640, 16, 100, table), [](int x, int i) { return 16 * (i / 40) + x / 40; });
     ExpectIndices(*Glazed(*p640, 8, 100, table), [](int x, int i) { return 8 * (i / 80) + x / 80; });
 
     const int rowStarts[7] = {0, 12, 25, 37, 50, 62, 75};
-    ExpectIndices(*Glazed(*MakeGrey(100, 50, 0), 12, 100, table),
+    ExpectIndices(*Glazed(*UniformPicture(100, 50, Grey(0)), 12, 100, table),
                   [&](int x, int i) { return rowStarts[i / 8] + x / 8; });
 
-    const auto pDst = Glazed(*MakeGrey(101, 64, 0), 16, 100, table);
+    const auto pDst = Glazed(*UniformPicture(101, 64, Grey(0)), 16, 100, table);
     ExpectIndices(*pDst, [](int x, int i) { return 101 * (i / 6) / 6 + x / 6; });
     EXPECT_TRUE(FillBytesClear(*pDst));
 }
@@ -100,7 +99,7 @@ TEST(GlassTiles, IndicesWrapRoundTheTable)
     for (const Case c : {Case{5, 4000, 16}, Case{16, 3000, 16}, Case{1, 2000, 8}, Case{100, 1500, 16},
                          Case{31, 900, 16}}) {
         const int nTile = c.nWidth / c.nCount > 0 ? c.nWidth / c.nCount : 1;
-        const auto pDst = Glazed(*MakeGrey(c.nWidth, c.nHeight, 0), c.nCount, 100, table);
+        const auto pDst = Glazed(*UniformPicture(c.nWidth, c.nHeight, Grey(0)), c.nCount, 100, table);
         ExpectIndices(*pDst, [&](int x, int i) { return c.nWidth * (i / nTile) / nTile + x / nTile; });
         EXPECT_TRUE(FillBytesClear(*pDst));
     }
@@ -113,7 +112,7 @@ protected:
         RandomFixSeed(7);
         m_engine.m_nType = EFFECT_GLASS;
         m_engine.m_nGlassDepth = 80;
-        m_engine.AttachSource(MakeNoise(123, 77, 2));
+        m_engine.AttachSource(RandomPicture(123, 77, 2));
     }
     void TearDown() override { RandomFixSeed(std::nullopt); }
 
@@ -155,7 +154,7 @@ TEST_F(GlassPass, NegativeDepthDarkensWithinLimits)
     const DibImage& source = *m_engine.m_pSource->GetDib();
     const int nEntry = m_engine.m_pRandom[0];
     const int nSub = (128 * nEntry) / 32767;
-    const auto before = Pixel(source, 3, 4), after = Pixel(Work(), 3, 4);
+    const auto before = PixelAt(source, 3, 4), after = PixelAt(Work(), 3, 4);
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(after[c], std::max(0, before[c] - nSub));
 }

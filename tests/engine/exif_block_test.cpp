@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/exif_block.h"
-#include "photo_fixture.h"
+#include "tests/support/photo_files.h"
 
 namespace {
 

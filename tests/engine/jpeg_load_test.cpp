@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/image_engine.h"
-#include "jpeg_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

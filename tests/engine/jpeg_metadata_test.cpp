@@ -10,10 +10,9 @@
 
 #include <jpeglib.h>
 
-#include "engine/bmp_io.h"
 #include "engine/exif_block.h"
 #include "engine/image_engine.h"
-#include "photo_fixture.h"
+#include "tests/support/photo_files.h"
 
 namespace {
 

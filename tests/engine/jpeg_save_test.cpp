@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "engine/image_engine.h"
-#include "jpeg_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/exif_block.h"
 #include "engine/photo_metadata.h"
-#include "photo_fixture.h"
+#include "tests/support/photo_files.h"
 
 namespace {
 

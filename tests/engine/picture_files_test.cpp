@@ -1,11 +1,10 @@
 // BMP and PPM: the picture's bytes round-trip; every other variant is refused with a reason.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "engine/bmp_io.h"
 #include "engine/ppm_io.h"
-#include "jpeg_fixture.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_pictures.h"
 
 namespace {
 
@@ -18,16 +17,6 @@ std::unique_ptr<DibImage> Pattern(int nWidth, int nHeight)
             pRow[k] = static_cast<uint8_t>(k * 7 + i * 13);
     }
     return pDib;
-}
-
-bool SamePixels(const DibImage& a, const DibImage& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int i = 0; i < a.Height(); ++i)
-        if (std::memcmp(DibRow(a.Bits(), a.Stride(), i), DibRow(b.Bits(), b.Stride(), i), a.Width() * 3u))
-            return false;
-    return true;
 }
 
 }  // namespace

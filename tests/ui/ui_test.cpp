@@ -34,8 +34,8 @@
 #include "platform/win_app.h"
 #include "res/resource.h"
 #include "settings/app_settings.h"
-#include "tests/engine/photo_fixture.h"
-#include "tests/ui/jpeg_files.h"
+#include "tests/support/photo_files.h"
+#include "tests/support/test_files.h"
 #include "ui/about_dlg.h"
 #include "ui/retouch_dlg.h"
 

@@ -1,7 +1,7 @@
 // Writes a test JPEG for the smoke test: lumetto_write_jpeg PATH WIDTH HEIGHT
 #include <cstdlib>
 
-#include "tests/ui/jpeg_files.h"
+#include "tests/support/test_files.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-#include "jpeg_fixture.h"
+#include "tests/support/test_files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,12 +11,12 @@
 
 #include <jpeglib.h>
 
-void WriteTestJpeg(const std::string& strPath, int nWidth, int nHeight,
+bool WriteTestJpeg(const std::string& strPath, int nWidth, int nHeight,
                    const std::function<Rgb(int, int)>& pixel, JpegKind kind, int nQuality)
 {
     FILE* pFile = std::fopen(strPath.c_str(), "wb");
     if (!pFile)
-        throw std::runtime_error("cannot create " + strPath);
+        return false;
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);
@@ -74,7 +74,16 @@ void WriteTestJpeg(const std::string& strPath, int nWidth, int nHeight,
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    std::fclose(pFile);
+    return std::fclose(pFile) == 0;
+}
+
+bool WriteTestJpeg(const std::string& strPath, int nWidth, int nHeight)
+{
+    auto gradient = [=](int x, int y) {
+        const int i = nHeight - 1 - y;  // rows counted from the bottom
+        return Rgb{uint8_t((x / 8 + i / 8) % 2 ? 220 : 40), uint8_t(i * 255 / nHeight), uint8_t(x * 255 / nWidth)};
+    };
+    return WriteTestJpeg(strPath, nWidth, nHeight, gradient, JpegKind::Baseline, 90);
 }
 
 std::string ReadFileBytes(const std::string& strPath)

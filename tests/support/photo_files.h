@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "jpeg_fixture.h"
+#include "tests/support/test_files.h"
 
 // Lays out a TIFF structure: IFDs in the order added, each followed by its values.
 class TiffBuilder {

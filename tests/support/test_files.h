@@ -1,4 +1,4 @@
-// JPEG test files written with libjpeg itself.
+// Files for the tests: JPEGs written with libjpeg itself, raw bytes, a temporary folder.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,14 @@ struct Rgb {
 
 enum class JpegKind { Baseline, Progressive, WithExif, Gray, AdobeCmyk };
 
-// Writes a width × height JPEG whose pixel (x, y), y = 0 at the top, is pixel(x, y).
-void WriteTestJpeg(const std::string& strPath, int nWidth, int nHeight,
+// Writes a width × height JPEG whose pixel (x, y), y = 0 at the top, is pixel(x, y);
+// false when the file cannot be created.
+bool WriteTestJpeg(const std::string& strPath, int nWidth, int nHeight,
                    const std::function<Rgb(int, int)>& pixel, JpegKind kind = JpegKind::Baseline,
                    int nQuality = 95);
+// A colourful picture of the given size at quality 90: gradients across and up, under a
+// checker of 8-pixel squares.
+bool WriteTestJpeg(const std::string& strPath, int nWidth, int nHeight);
 
 std::string ReadFileBytes(const std::string& strPath);
 void WriteFileBytes(const std::string& strPath, const std::string& strBytes);

@@ -1,4 +1,4 @@
-#include "photo_fixture.h"
+#include "tests/support/photo_files.h"
 
 #include <algorithm>
 #include <cmath>
