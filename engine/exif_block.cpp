@@ -192,7 +192,7 @@ int OrientationOf(const TiffBytes& tiff, const Ifd& ifd0)
 {
     Entry entry;
     uint16_t nValue = 0;
-    if (!FindEntry(tiff, ifd0, kTagOrientation, &entry) || entry.nType != kTypeShort || entry.nCount < 1 ||
+    if (!FindEntry(tiff, ifd0, kTagOrientation, &entry) || entry.nType != kTypeShort || entry.nCount != 1 ||
         !tiff.Read16(entry.nAt + 8, &nValue))
         return 1;
     return nValue >= 1 && nValue <= 8 ? nValue : 1;
@@ -246,20 +246,24 @@ void MarkIfd(const TiffBytes& tiff, const Ifd& ifd, std::vector<Range>* pRanges)
     }
 }
 
-// Takes the entry with the tag out of the IFD: later entries move up, the freed bytes at
-// the end are cleared, so no other offset in the block changes.
-void RemoveEntry(const TiffBytes& tiff, TiffWriter* pWriter, std::string* pData, const Ifd& ifd, uint16_t nTag)
+// Takes every entry with the tag out of the IFD: the others move up, the next-IFD pointer
+// follows them and the freed bytes at the end are cleared, so no other offset changes.
+void RemoveEntries(const TiffBytes& tiff, TiffWriter* pWriter, std::string* pData, const Ifd& ifd, uint16_t nTag)
 {
+    char* p = pData->data();
+    uint64_t nWrite = ifd.Entry(0);
+    int nKept = 0;
     for (int i = 0; i < ifd.nCount; ++i) {
-        if (ReadEntry(tiff, ifd, i).nTag != nTag)
+        // Tags are never edited, and nothing has been written at or after entry i yet.
+        if (ReadEntry(tiff, ifd, i).nTag == nTag)
             continue;
-        const uint64_t nEnd = ifd.Span().nEnd;
-        char* p = pData->data();
-        std::memmove(p + ifd.Entry(i), p + ifd.Entry(i + 1), nEnd - ifd.Entry(i + 1));
-        std::memset(p + nEnd - kEntryBytes, 0, kEntryBytes);
-        pWriter->Write16(ifd.nOffset, static_cast<uint16_t>(ifd.nCount - 1));
-        return;
+        std::memmove(p + nWrite, p + ifd.Entry(i), kEntryBytes);
+        nWrite += kEntryBytes;
+        ++nKept;
     }
+    std::memmove(p + nWrite, p + ifd.NextPointer(), 4);
+    std::memset(p + nWrite + 4, 0, ifd.Span().nEnd - (nWrite + 4));
+    pWriter->Write16(ifd.nOffset, static_cast<uint16_t>(nKept));
 }
 
 }  // namespace
@@ -318,7 +322,7 @@ std::string EditExif(std::string_view data, const ExifEdit& edit)
         SetNumber(tiff, &writer, layout.exif, kTagPixelYDimension, static_cast<uint32_t>(edit.nHeight));
     writer.Write32(layout.ifd0.NextPointer(), 0);  // no thumbnail IFD any more
     if (edit.bDropGps && layout.gps.bPresent)
-        RemoveEntry(tiff, &writer, &out, layout.ifd0, kTagGpsIfd);
+        RemoveEntries(tiff, &writer, &out, layout.ifd0, kTagGpsIfd);
 
     out.resize(nLength);
     return out;

@@ -105,6 +105,19 @@ TEST(ExifBlock, DroppingGpsClearsThePositionAndKeepsTheRest)
         EXPECT_FALSE(Contains(cleared, Latitude(bBig)));
         EXPECT_TRUE(Contains(cleared, kDateTaken));
         EXPECT_TRUE(ReadExif(cleared).bReadable);
+
+        // Two GPS pointers (found by fuzzing): both go, and what is left still reads.
+        TiffBuilder twice(bBig);
+        const int first = twice.AddIfd(), position = twice.AddIfd();
+        twice.Short(first, 0x0112, 8);
+        twice.Pointer(first, 0x8825, position);
+        twice.Pointer(first, 0x8825, position);
+        twice.Rationals(position, 0x0002, {{kLatitudeDegrees, 1}});
+        const std::string single = EditExif(twice.Build(), edit);
+        EXPECT_TRUE(ReadExif(single).bReadable);
+        EXPECT_EQ(ReadExif(single).nOrientation, 8);
+        EXPECT_FALSE(Contains(single, strGpsTag));
+        EXPECT_FALSE(Contains(single, Latitude(bBig)));
     }
 }
 
