@@ -1,5 +1,6 @@
 // Frames and glass tiles on a 24 MP photo-like picture, one thread: each fast painter,
-// its plain per-pixel loop, and a memcpy read+write pass over the same bytes for the ratio.
+// its plain per-pixel loop (NAMEReference), and a memcpy read+write pass over the same
+// bytes for the ratio.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -43,26 +44,26 @@ void RunPainter(benchmark::State& state, Paint paint)
 void BM_DrawFrame(benchmark::State& state)
 {
     const int nKind = static_cast<int>(state.range(0));
-    RunPainter(state, [&](const uint8_t* s, uint8_t* d, int w, int h, const int*) { fx::DrawFrame(s, d, w, h, nKind); });
+    RunPainter(state, [&](const uint8_t* s, uint8_t* d, int w, int h, const int*) { fx::DrawFrame(s, d, w, h, nKind, RandomNext); });
 }
 BENCHMARK(BM_DrawFrame)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
-void BM_DrawFramePlain(benchmark::State& state)
+void BM_DrawFrameReference(benchmark::State& state)
 {
     const int nKind = static_cast<int>(state.range(0));
     RunPainter(state, [&](const uint8_t* s, uint8_t* d, int w, int h, const int*) {
         switch (nKind) {
-        case 0: fx::reference::PaintBandFrame(s, d, w, h, h / 16, 0); break;
-        case 1: fx::reference::PaintBandFrame(s, d, w, h, h / 12, 0); break;
-        case 2: fx::reference::PaintBandFrame(s, d, w, h, h / 8, 0); break;
+        case 0: fx::reference::PaintBandFrame(s, d, w, h, h / 16, 0, RandomNext); break;
+        case 1: fx::reference::PaintBandFrame(s, d, w, h, h / 12, 0, RandomNext); break;
+        case 2: fx::reference::PaintBandFrame(s, d, w, h, h / 8, 0, RandomNext); break;
         case 3: fx::reference::PaintJaggedFrame(s, d, w, h, h / 16, 3); break;
         case 4: fx::reference::PaintJaggedFrame(s, d, w, h, h / 16, 4); break;
         case 5: fx::reference::PaintRoundFrame(s, d, w, h, h / 10); break;
-        default: fx::reference::PaintBandFrame(s, d, w, h, h / 16, nKind); break;
+        default: fx::reference::PaintBandFrame(s, d, w, h, h / 16, nKind, RandomNext); break;
         }
     });
 }
-BENCHMARK(BM_DrawFramePlain)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrameReference)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 // Arg: tile count 16, 12 or 8, depth 50.
 void BM_GlassTiles(benchmark::State& state)
@@ -74,14 +75,14 @@ void BM_GlassTiles(benchmark::State& state)
 }
 BENCHMARK(BM_GlassTiles)->Arg(16)->Arg(12)->Arg(8)->Unit(benchmark::kMillisecond);
 
-void BM_GlassTilesPlain(benchmark::State& state)
+void BM_GlassTilesReference(benchmark::State& state)
 {
     const int nCount = static_cast<int>(state.range(0));
     RunPainter(state, [&](const uint8_t* s, uint8_t* d, int w, int h, const int* t) {
         fx::reference::PaintGlassTiles(s, d, w, h, nCount, 50, t);
     });
 }
-BENCHMARK(BM_GlassTilesPlain)->Arg(16)->Arg(12)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlassTilesReference)->Arg(16)->Arg(12)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

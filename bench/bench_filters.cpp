@@ -3,10 +3,10 @@
 // (NAME/reference), and a plain read+write pass over the same bytes for the ratio.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "bench/bench_pictures.h"
 #include "effects/adjust_hsv.h"
@@ -17,8 +17,11 @@
 
 namespace {
 
-constexpr double kSoft[9] = {0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11};
-constexpr double kSharp50[9] = {0.0, -0.4, 0.0, -0.4, 2.75, -0.4, 0.0, -0.4, 0.0};
+const std::array<double, 9> kSharp50 = [] {
+    std::array<double, 9> k = std::to_array(fx::kSharpKernel);
+    fx::SharpKernelForDepth(50, k.data());
+    return k;
+}();
 
 // One effect run: nullopt for the plain reference loop, else the vector path of that set.
 template <class Scalar, class Vector>
@@ -42,13 +45,10 @@ void RunEffect(benchmark::State& state, std::optional<fx::SimdIsa> isa, Scalar r
 template <class Scalar, class Vector>
 void RegisterEffect(const std::string& strName, Scalar runScalar, Vector runVector)
 {
-    const std::pair<const char*, fx::SimdIsa> sets[] = {{"avx512", fx::SimdIsa::kAvx512},
-                                                         {"avx2", fx::SimdIsa::kAvx2},
-                                                         {"baseline", fx::SimdIsa::kBaseline}};
-    for (const auto& [pName, isa] : sets) {
+    for (fx::SimdIsa isa : {fx::SimdIsa::kAvx512, fx::SimdIsa::kAvx2, fx::SimdIsa::kBaseline}) {
         if (!fx::SimdIsaSupported(isa))
             continue;
-        benchmark::RegisterBenchmark((strName + "/" + pName).c_str(),
+        benchmark::RegisterBenchmark((strName + "/" + fx::SimdIsaName(isa)).c_str(),
                                      [=](benchmark::State& state) { RunEffect(state, isa, runScalar, runVector); })
             ->Unit(benchmark::kMillisecond);
     }
@@ -63,16 +63,16 @@ BENCHMARK(BM_ReadWritePass)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    RegisterEffect("BM_Sharp", [](auto... a) { fx::Convolve3x3Scalar(a..., kSharp50); },
-                   [](auto... a) { fx::Convolve3x3Vector(a..., kSharp50); });
-    RegisterEffect("BM_Soft", [](auto... a) { fx::Convolve3x3Scalar(a..., kSoft); },
-                   [](auto... a) { fx::Convolve3x3Vector(a..., kSoft); });
-    RegisterEffect("BM_Pencil", [](auto... a) { fx::PencilSketchScalar(a..., 50, 50); },
-                   [](auto... a) { fx::PencilSketchVector(a..., 50, 50); });
-    RegisterEffect("BM_AutoLevels", [](auto... a) { fx::AutoLevelsScalar(a...); },
-                   [](auto... a) { fx::AutoLevelsVector(a...); });
-    RegisterEffect("BM_Saturation", [](auto... a) { fx::AdjustHsvScalar(a..., 0, 40, 10); },
-                   [](auto... a) { fx::AdjustHsvVector(a..., 0, 40, 10); });
+    RegisterEffect("BM_Sharp", [](auto... a) { fx::reference::Convolve3x3(a..., kSharp50.data()); },
+                   [](auto... a) { fx::Convolve3x3(a..., kSharp50.data()); });
+    RegisterEffect("BM_Soft", [](auto... a) { fx::reference::Convolve3x3(a..., fx::kSoftKernel); },
+                   [](auto... a) { fx::Convolve3x3(a..., fx::kSoftKernel); });
+    RegisterEffect("BM_Pencil", [](auto... a) { fx::reference::PencilSketch(a..., 50, 50); },
+                   [](auto... a) { fx::PencilSketch(a..., 50, 50); });
+    RegisterEffect("BM_AutoLevels", [](auto... a) { fx::reference::AutoLevels(a...); },
+                   [](auto... a) { fx::AutoLevels(a...); });
+    RegisterEffect("BM_Saturation", [](auto... a) { fx::reference::AdjustHsv(a..., 0, 40, 10); },
+                   [](auto... a) { fx::AdjustHsv(a..., 0, 40, 10); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,43 +1,73 @@
 #include "cli/batch_options.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/parse_int.h"
+#include "settings/effect_params.h"
 
 namespace {
 
-bool ParseIntArg(const char* pText, long nMin, long nMax, long* pValue)
+constexpr size_t kUsageWidth = 80;
+const std::string kUsageIndent(22, ' ');
+
+// Words joined by spaces, broken into indented lines before they pass the usage width.
+std::string WrapUsage(const std::vector<std::string>& words)
 {
-    if (!*pText)
-        return false;
-    errno = 0;
-    char* pEnd = nullptr;
-    const long nValue = std::strtol(pText, &pEnd, 10);
-    if (errno != 0 || *pEnd != '\0' || nValue < nMin || nValue > nMax)
-        return false;
-    *pValue = nValue;
-    return true;
+    std::string strText;
+    std::string strLine = kUsageIndent;
+    for (const std::string& strWord : words) {
+        const bool bLineStart = strLine.size() == kUsageIndent.size();
+        if (!bLineStart && strLine.size() + 1 + strWord.size() > kUsageWidth) {
+            strText += strLine + "\n";
+            strLine = kUsageIndent;
+        }
+        if (strLine.size() > kUsageIndent.size())
+            strLine += ' ';
+        strLine += strWord;
+    }
+    return strText + strLine + "\n";
+}
+
+// "sharp[:DEPTH] | pencil[:EDGE[,DENSITY]] | ..." and "defaults: sharp 50; ...".
+std::string EffectUsage()
+{
+    std::vector<std::string> forms;
+    std::vector<std::string> defaults = {"defaults:"};
+    for (const EffectParams& effect : kEffectParams) {
+        std::string strForm = forms.empty() ? "" : "| ";
+        strForm += effect.pszBatchName;
+        std::string strDefaults = std::string(effect.pszBatchName) + " ";
+        for (size_t i = 0; i < effect.params.size(); ++i) {
+            strForm.append(i == 0 ? "[:" : "[,").append(effect.params[i].pszBatchName);
+            strDefaults.append(i == 0 ? "" : ",").append(std::to_string(effect.params[i].nDefault));
+        }
+        strForm += std::string(effect.params.size(), ']');
+        forms.push_back(strForm);
+        if (!effect.params.empty())
+            defaults.push_back(strDefaults + ";");
+    }
+    defaults.back().pop_back();  // no ';' after the last
+    return WrapUsage(forms) + WrapUsage(defaults);
 }
 
 }  // namespace
 
 const char* BatchUsage()
 {
-    return "usage: lumetto-batch [options] INPUT...      one INPUT with -o FILE, several with -o DIR\n"
-           "  -r, --reduce N      decode reduction for JPEG input: 1, 2, 4 or 8 (default 1)\n"
-           "  -q, --quality Q     JPEG quality (default 60)\n"
-           "  -e, --effect EFFECT repeatable; each applies to the previous result:\n"
-           "                      sharp[:DEPTH] | pencil[:EDGE[,DENSITY]] | soft\n"
-           "                      | saturation[:HUE[,SAT[,VAL]]] | auto | frame[:KIND]\n"
-           "                      | glass[:KIND[,DEPTH]]\n"
-           "                      defaults: sharp 50; pencil 50,50; saturation 0,40,10;\n"
-           "                      frame 1; glass 1,50\n"
-           "      --seed N        seed the random effects with N instead of the clock\n"
-           "  -o, --output PATH   .jpg/.jpeg baseline JPEG, .bmp 24-bit BMP, .ppm binary PPM;\n"
-           "                      without -o each result goes beside its input as <stem>m.jpg\n"
-           "  -h, --help          show this help\n"
-           "inputs: JPEG, 24-bit BMP, binary PPM\n"
-           "exit status: 0 all written; 1 some input failed; 2 usage error\n";
+    static const std::string strUsage =
+        "usage: lumetto-batch [options] INPUT...      one INPUT with -o FILE, several with -o DIR\n"
+        "  -r, --reduce N      decode reduction for JPEG input: 1, 2, 4 or 8 (default 1)\n"
+        "  -q, --quality Q     JPEG quality (default 60)\n"
+        "  -e, --effect EFFECT repeatable; each applies to the previous result:\n" +
+        EffectUsage() +
+        "      --seed N        seed the random effects with N instead of the clock\n"
+        "  -o, --output PATH   .jpg/.jpeg baseline JPEG, .bmp 24-bit BMP, .ppm binary PPM;\n"
+        "                      without -o each result goes beside its input as <stem>m.jpg\n"
+        "  -h, --help          show this help\n"
+        "inputs: JPEG, 24-bit BMP, binary PPM\n"
+        "exit status: 0 all written; 1 some input failed; 2 usage error\n";
+    return strUsage.c_str();
 }
 
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::string* pError)
@@ -84,13 +114,13 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         }
         long nValue = 0;
         if (strName == "-r" || strName == "--reduce") {
-            if (!ParseIntArg(strValue.c_str(), -2147483647L - 1, 2147483647L, &nValue)) {
+            if (!ParseIntInRange(strValue.c_str(), -2147483647L - 1, 2147483647L, &nValue)) {
                 *pError = "the reduction must be an integer (1, 2, 4 or 8), not '" + strValue + "'";
                 return false;
             }
             options.nReduce = static_cast<int>(nValue);
         } else if (strName == "-q" || strName == "--quality") {
-            if (!ParseIntArg(strValue.c_str(), -2147483647L - 1, 2147483647L, &nValue)) {
+            if (!ParseIntInRange(strValue.c_str(), -2147483647L - 1, 2147483647L, &nValue)) {
                 *pError = "the quality must be an integer (10 to 100 are usual), not '" + strValue + "'";
                 return false;
             }
@@ -101,7 +131,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
                 return false;
             options.effects.push_back(request);
         } else if (strName == "--seed") {
-            if (!ParseIntArg(strValue.c_str(), 0, 4294967295L, &nValue)) {
+            if (!ParseIntInRange(strValue.c_str(), 0, 4294967295L, &nValue)) {
                 *pError = "the seed must be an integer from 0 to 4294967295, not '" + strValue + "'";
                 return false;
             }

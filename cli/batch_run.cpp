@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,7 +62,7 @@ bool ProcessOne(CImageEngine& engine, const BatchOptions& options, const std::st
     for (size_t i = 0; i < options.effects.size(); ++i) {
         // A later effect works on the previous result, as the window's carry-over does.
         if (i > 0)
-            std::swap(engine.m_pSource, engine.m_pWork);
+            engine.CarryOver();
         ApplyEffectRequest(engine, options.effects[i]);
         engine.Process();
         pResult = engine.m_pWork.get();

@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "settings/effect_params.h"
+
 class CImageEngine;
 
 struct EffectRequest {
-    int nType = 0;       // an EffectType
-    int nValues[3] = {}; // the effect's parameters in slider order
+    int nType = 0;                       // an EffectType
+    int nValues[kMaxEffectParams] = {};  // the effect's parameters in their table order
 };
 
 // Parses "sharp:50", "saturation:-30,40,10", "glass:2,80", ... Missing values take the

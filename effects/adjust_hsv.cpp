@@ -86,8 +86,8 @@ HsvFactors HsvFactorsFor(int nHueDegrees, int nSaturation, int nValue)
             (nValue + 100.0) * 0.01};
 }
 
-HsvPixel AdjustHsvScalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
-                         int nHueDegrees, int nSaturation, int nValue)
+HsvPixel reference::AdjustHsv(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                              int nHueDegrees, int nSaturation, int nValue)
 {
     const HsvFactors factors = HsvFactorsFor(nHueDegrees, nSaturation, nValue);
     const size_t nStride = DibStride(nWidth);
@@ -106,42 +106,42 @@ HsvPixel AdjustHsvScalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHe
     return last;
 }
 
-HsvPixel AdjustHsvVector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
-                         int nHueDegrees, int nSaturation, int nValue)
+namespace {
+
+HsvPixel AdjustHsvWith(const SimdKernels& kernels, const uint8_t* pSrc, uint8_t* pDst, int nWidth,
+                       int nHeight, int nHueDegrees, int nSaturation, int nValue)
 {
     if (nHeight < 1 || nWidth < 1)
         return {};  // nothing to convert
     const HsvFactors factors = HsvFactorsFor(nHueDegrees, nSaturation, nValue);
     const std::unique_ptr<uint32_t[]> pLevels = BuildHsvLevels(factors);
     if (!pLevels)  // no memory for the table: the plain loop needs none
-        return AdjustHsvScalar(pSrc, pDst, nWidth, nHeight, nHueDegrees, nSaturation, nValue);
+        return reference::AdjustHsv(pSrc, pDst, nWidth, nHeight, nHueDegrees, nSaturation, nValue);
     HsvTurns turns;
     BuildHsvTurns(factors, turns);
     const size_t nStride = DibStride(nWidth);
-    const double dShift = factors.dShift;
-    switch (isa) {
-    case SimdIsa::kAvx512:
-        avx512::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels.get(), dShift, turns.entries);
-        break;
-    case SimdIsa::kAvx2:
-        avx2::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels.get(), dShift, turns.entries);
-        break;
-    case SimdIsa::kBaseline:
-        baseline::AdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels.get(), dShift,
-                                turns.entries);
-        break;
-    }
+    kernels.pfnAdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels.get(), factors.dShift,
+                             turns.entries);
     // The engine keeps the last pixel's values; one more scalar conversion gives them.
-    const uint8_t* pLast = DibRow(pSrc, DibStride(nWidth), nHeight - 1) + 3 * size_t(nWidth - 1);
+    const uint8_t* pLast = DibRow(pSrc, nStride, nHeight - 1) + 3 * size_t(nWidth - 1);
     int nRed, nGreen, nBlue;
     return AdjustPixel(pLast, factors, nRed, nGreen, nBlue);
+}
+
+}  // namespace
+
+HsvPixel AdjustHsv(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                   int nHueDegrees, int nSaturation, int nValue)
+{
+    return AdjustHsvWith(SimdKernelsFor(isa), pSrc, pDst, nWidth, nHeight, nHueDegrees, nSaturation,
+                         nValue);
 }
 
 HsvPixel AdjustHsv(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nHueDegrees,
                    int nSaturation, int nValue)
 {
-    return AdjustHsvVector(BestSimdIsa(), pSrc, pDst, nWidth, nHeight, nHueDegrees, nSaturation,
-                           nValue);
+    return AdjustHsvWith(ActiveSimdKernels(), pSrc, pDst, nWidth, nHeight, nHueDegrees, nSaturation,
+                         nValue);
 }
 
 }  // namespace fx

@@ -24,17 +24,20 @@ struct HsvFactors {
 };
 HsvFactors HsvFactorsFor(int nHueDegrees, int nSaturation, int nValue);
 
-// Turns the hue by nHueDegrees and scales saturation and value by the percent changes.
-// Returns the adjusted hue, saturation and value of the last pixel visited.
+// Turns the hue by nHueDegrees and scales saturation and value by the percent changes,
+// on the vector path of the active instruction set. Returns the adjusted hue, saturation
+// and value of the last pixel visited.
 HsvPixel AdjustHsv(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
                    int nHueDegrees, int nSaturation, int nValue);
 
-// The plain per-pixel loop through RgbToHsv and HsvToRgb: the reference.
-HsvPixel AdjustHsvScalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
-                         int nHueDegrees, int nSaturation, int nValue);
+// The vector path of one instruction set, which the CPU must support.
+HsvPixel AdjustHsv(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                   int nHueDegrees, int nSaturation, int nValue);
 
-// The vector path for one instruction set, which the CPU must support.
-HsvPixel AdjustHsvVector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
-                         int nHueDegrees, int nSaturation, int nValue);
+namespace reference {
+// The plain per-pixel loop through RgbToHsv and HsvToRgb.
+HsvPixel AdjustHsv(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                   int nHueDegrees, int nSaturation, int nValue);
+}  // namespace reference
 
 }  // namespace fx

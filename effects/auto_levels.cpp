@@ -5,7 +5,7 @@
 
 namespace fx {
 
-void AutoLevelsScalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
+void reference::AutoLevels(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
 {
     if (nHeight <= 2)
         return;  // no interior to measure or write
@@ -43,19 +43,14 @@ void AutoLevelsScalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeigh
     }
 }
 
-void AutoLevelsVector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
+void AutoLevels(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
 {
-    const size_t nStride = DibStride(nWidth);
-    switch (isa) {
-    case SimdIsa::kAvx512: avx512::AutoLevelsRows(pSrc, pDst, nWidth, nHeight, nStride); break;
-    case SimdIsa::kAvx2: avx2::AutoLevelsRows(pSrc, pDst, nWidth, nHeight, nStride); break;
-    case SimdIsa::kBaseline: baseline::AutoLevelsRows(pSrc, pDst, nWidth, nHeight, nStride); break;
-    }
+    SimdKernelsFor(isa).pfnAutoLevelsRows(pSrc, pDst, nWidth, nHeight, DibStride(nWidth));
 }
 
 void AutoLevels(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
 {
-    AutoLevelsVector(BestSimdIsa(), pSrc, pDst, nWidth, nHeight);
+    ActiveSimdKernels().pfnAutoLevelsRows(pSrc, pDst, nWidth, nHeight, DibStride(nWidth));
 }
 
 }  // namespace fx

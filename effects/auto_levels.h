@@ -9,12 +9,15 @@
 
 namespace fx {
 
+// The vector path of the active instruction set.
 void AutoLevels(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
 
-// The plain two-pass loop: the reference.
-void AutoLevelsScalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
+// The vector path of one instruction set, which the CPU must support.
+void AutoLevels(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
 
-// The vector path for one instruction set, which the CPU must support.
-void AutoLevelsVector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
+namespace reference {
+// The plain two-pass loop.
+void AutoLevels(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
+}  // namespace reference
 
 }  // namespace fx

@@ -13,8 +13,8 @@ void SharpKernelForDepth(int nDepth, double* pKernel)
     pKernel[4] = centre;
 }
 
-void Convolve3x3Scalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
-                       const double* pKernel)
+void reference::Convolve3x3(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                            const double* pKernel)
 {
     if (nHeight <= 2 || nWidth <= 2)
         return;  // no interior to write
@@ -38,20 +38,15 @@ void Convolve3x3Scalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeig
     }
 }
 
-void Convolve3x3Vector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
-                       const double* pKernel)
+void Convolve3x3(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                 const double* pKernel)
 {
-    const size_t nStride = DibStride(nWidth);
-    switch (isa) {
-    case SimdIsa::kAvx512: avx512::Convolve3x3Rows(pSrc, pDst, nWidth, nHeight, nStride, pKernel); break;
-    case SimdIsa::kAvx2: avx2::Convolve3x3Rows(pSrc, pDst, nWidth, nHeight, nStride, pKernel); break;
-    case SimdIsa::kBaseline: baseline::Convolve3x3Rows(pSrc, pDst, nWidth, nHeight, nStride, pKernel); break;
-    }
+    SimdKernelsFor(isa).pfnConvolve3x3Rows(pSrc, pDst, nWidth, nHeight, DibStride(nWidth), pKernel);
 }
 
 void Convolve3x3(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, const double* pKernel)
 {
-    Convolve3x3Vector(BestSimdIsa(), pSrc, pDst, nWidth, nHeight, pKernel);
+    ActiveSimdKernels().pfnConvolve3x3Rows(pSrc, pDst, nWidth, nHeight, DibStride(nWidth), pKernel);
 }
 
 }  // namespace fx

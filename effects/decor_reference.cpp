@@ -4,18 +4,10 @@
 #include "effects/frame.h"
 #include "effects/glass.h"
 #include "picture/dib_layout.h"
-#include "engine/random.h"
 
 namespace fx::reference {
 
 namespace {
-
-void CopyPicture(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
-{
-    const size_t nStride = DibStride(nWidth);
-    for (int i = 0; i < nHeight; ++i)
-        decor::CopyPixels(DibRow(pSrc, nStride, i), DibRow(pDst, nStride, i), 0, nWidth);
-}
 
 // Amount of one edge band for position p of nSize: full at the near edge, 0 at the far
 // one, fading over nBand steps; every amount is 0 when nBand <= 0, without dividing.
@@ -30,7 +22,8 @@ long long BandAmount(long long p, long long nSize, long long nBand)
 
 }  // namespace
 
-void PaintBandFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nVariant)
+void PaintBandFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nVariant,
+                    RandomDraw pDraw)
 {
     if (nWidth <= 0 || nHeight <= 0)
         return;
@@ -42,9 +35,9 @@ void PaintBandFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
         for (int x = 0; x < nWidth; ++x) {
             int nAmount = static_cast<int>(nVertical + BandAmount(x, nWidth, nBand));
             if (nVariant == 7 && nAmount != 0)
-                nAmount = (nAmount * RandomNext() * 3) / kRandomMax;
+                nAmount = (nAmount * pDraw() * 3) / kRandomMax;
             decor::LightenPixel(pSrcRow + 3 * x, pDstRow + 3 * x, nAmount);
-            if (nVariant == 6 && nAmount != 0 && (RandomNext() * 100) / kRandomMax > 90)
+            if (nVariant == 6 && nAmount != 0 && (pDraw() * 100) / kRandomMax > 90)
                 decor::WhitenPixels(pDstRow, x, x + 1);
         }
     }
@@ -56,7 +49,7 @@ void PaintJaggedFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeigh
         return;
     const int nBase = nKind == 3 ? nBand / 2 : nBand;
     if (nBase < 1) {
-        CopyPicture(pSrc, pDst, nWidth, nHeight);  // no tooth fits: leave the picture as it is
+        decor::CopyPicture(pSrc, pDst, nWidth, nHeight);  // no tooth fits: leave the picture as it is
         return;
     }
     const int nHalf = nBase / 2;
@@ -117,7 +110,7 @@ void PaintRoundFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
     if (nWidth <= 0 || nHeight <= 0)
         return;
     if (nFade < 1) {
-        CopyPicture(pSrc, pDst, nWidth, nHeight);  // no room for a fade: leave the picture as it is
+        decor::CopyPicture(pSrc, pDst, nWidth, nHeight);  // no room for a fade: leave the picture as it is
         return;
     }
     const int nRadius = nWidth < nHeight ? nWidth / 2 : nHeight / 2;

@@ -1,11 +1,14 @@
 // Row pieces shared by the frame and glass painters: runs of pixels copied, whitened or
 // lightened by one amount, and the integer ramp j × 255 / n stepped without dividing.
+// Also the whole picture copied, for frames with nothing to draw on it.
 #pragma once
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "picture/dib_layout.h"
 
 namespace fx::decor {
 
@@ -15,6 +18,14 @@ inline void CopyPixels(const uint8_t* pSrcRow, uint8_t* pDstRow, int nFrom, int 
     if (nTo > nFrom)
         std::memcpy(pDstRow + 3 * static_cast<size_t>(nFrom), pSrcRow + 3 * static_cast<size_t>(nFrom),
                     3 * static_cast<size_t>(nTo - nFrom));
+}
+
+// Every pixel of the picture, row by row; the fill bytes at the row ends are left alone.
+inline void CopyPicture(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
+{
+    const size_t nStride = DibStride(nWidth);
+    for (int i = 0; i < nHeight; ++i)
+        CopyPixels(DibRow(pSrc, nStride, i), DibRow(pDst, nStride, i), 0, nWidth);
 }
 
 inline void WhitenPixels(uint8_t* pDstRow, int nFrom, int nTo)

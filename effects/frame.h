@@ -4,15 +4,18 @@
 
 #include <cstdint>
 
+#include "effects/random_draw.h"
+
 namespace fx {
 
-// Kinds 0..7; any other kind writes nothing. Kinds 6 and 7 draw from the process-wide generator.
-void DrawFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nKind);
+// Kinds 0..7; any other kind writes nothing. Kinds 6 and 7 call pDraw.
+void DrawFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nKind, RandomDraw pDraw);
 
 // Fading bands of width nBand on all four sides; variant 0 plain, 6 scattered white dots,
-// 7 random strength (one draw per pixel that the bands reach, in memory order).
-// A band of 0 copies the picture.
-void PaintBandFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nVariant);
+// 7 random strength (one draw per pixel that the bands reach, in memory order); variant 0
+// never calls pDraw. A band of 0 copies the picture.
+void PaintBandFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nVariant,
+                    RandomDraw pDraw);
 
 // White saw teeth at the bottom and top, white triangle-wave margins at the sides; kind 3
 // halves the band. A tooth base of 0 (pictures too low for teeth) copies the picture.
@@ -25,7 +28,8 @@ void PaintRoundFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
 // The plain per-pixel loops that the painters above must equal byte for byte; kept for
 // the comparison tests and the benchmarks.
 namespace reference {
-void PaintBandFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nVariant);
+void PaintBandFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nVariant,
+                    RandomDraw pDraw);
 void PaintJaggedFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nKind);
 void PaintRoundFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nFade);
 }  // namespace reference

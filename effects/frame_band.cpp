@@ -5,32 +5,24 @@
 #include "effects/decor_rows.h"
 #include "effects/frame.h"
 #include "picture/dib_layout.h"
-#include "engine/random.h"
 
 namespace fx {
 
 namespace {
 
-void CopyPicture(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
-{
-    const size_t nStride = DibStride(nWidth);
-    for (int i = 0; i < nHeight; ++i)
-        decor::CopyPixels(DibRow(pSrc, nStride, i), DibRow(pDst, nStride, i), 0, nWidth);
-}
-
 // One pixel with amount nAmount (0..510) in the given variant, drawing where it must.
 template <int Variant>
-inline void PaintBandPixel(const uint8_t* pSrc, uint8_t* pDst, int nAmount)
+inline void PaintBandPixel(const uint8_t* pSrc, uint8_t* pDst, int nAmount, RandomDraw pDraw)
 {
     if (Variant == 0 || nAmount == 0) {
         decor::LightenPixel(pSrc, pDst, nAmount);
         return;
     }
     if (Variant == 7) {
-        decor::LightenPixel(pSrc, pDst, (nAmount * RandomNext() * 3) / kRandomMax);
+        decor::LightenPixel(pSrc, pDst, (nAmount * pDraw() * 3) / kRandomMax);
         return;
     }
-    if ((RandomNext() * 100) / kRandomMax > 90)
+    if ((pDraw() * 100) / kRandomMax > 90)
         decor::WhitenPixels(pDst, 0, 1);
     else
         decor::LightenPixel(pSrc, pDst, nAmount);
@@ -38,27 +30,28 @@ inline void PaintBandPixel(const uint8_t* pSrc, uint8_t* pDst, int nAmount)
 
 // Columns nFrom..nTo-1 with the vertical amount plus the left band's 255 - (x × 255) / n.
 template <int Variant>
-void PaintLeftBand(const uint8_t* pSrcRow, uint8_t* pDstRow, int nFrom, int nTo, int nVertical, int nBand)
+void PaintLeftBand(const uint8_t* pSrcRow, uint8_t* pDstRow, int nFrom, int nTo, int nVertical, int nBand,
+                   RandomDraw pDraw)
 {
     decor::Ramp ramp(nFrom, nBand);
     for (int x = nFrom; x < nTo; ++x, ramp.Step())
         PaintBandPixel<Variant>(pSrcRow + 3 * x, pDstRow + 3 * x,
-                                nVertical + 255 - static_cast<int>(ramp.Value()));
+                                nVertical + 255 - static_cast<int>(ramp.Value()), pDraw);
 }
 
 // Columns nFrom..nTo-1 with the vertical amount plus the right band's ((x + n - W) × 255) / n.
 template <int Variant>
 void PaintRightBand(const uint8_t* pSrcRow, uint8_t* pDstRow, int nFrom, int nTo, int nVertical,
-                    int nBand, int nWidth)
+                    int nBand, int nWidth, RandomDraw pDraw)
 {
     decor::Ramp ramp(static_cast<long long>(nFrom) + nBand - nWidth, nBand);
     for (int x = nFrom; x < nTo; ++x, ramp.Step())
         PaintBandPixel<Variant>(pSrcRow + 3 * x, pDstRow + 3 * x,
-                                nVertical + static_cast<int>(ramp.Value()));
+                                nVertical + static_cast<int>(ramp.Value()), pDraw);
 }
 
 template <int Variant>
-void PaintBands(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand)
+void PaintBands(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, RandomDraw pDraw)
 {
     const size_t nStride = DibStride(nWidth);
     // The left band wins where the bands overlap; the middle may be empty.
@@ -84,30 +77,31 @@ void PaintBands(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int
             decor::LightenAlongRamp<false>(pSrcRow, pDstRow, nRightStart, nWidth, nRightFrom, table, nVertical);
             continue;
         }
-        PaintLeftBand<Variant>(pSrcRow, pDstRow, 0, nLeftEnd, nVertical, nBand);
+        PaintLeftBand<Variant>(pSrcRow, pDstRow, 0, nLeftEnd, nVertical, nBand, pDraw);
         if (nVertical == 0)
             decor::CopyPixels(pSrcRow, pDstRow, nLeftEnd, nRightStart);
         else
             for (int x = nLeftEnd; x < nRightStart; ++x)
-                PaintBandPixel<Variant>(pSrcRow + 3 * x, pDstRow + 3 * x, nVertical);
-        PaintRightBand<Variant>(pSrcRow, pDstRow, nRightStart, nWidth, nVertical, nBand, nWidth);
+                PaintBandPixel<Variant>(pSrcRow + 3 * x, pDstRow + 3 * x, nVertical, pDraw);
+        PaintRightBand<Variant>(pSrcRow, pDstRow, nRightStart, nWidth, nVertical, nBand, nWidth, pDraw);
     }
 }
 
 }  // namespace
 
-void PaintBandFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nVariant)
+void PaintBandFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, int nVariant,
+                    RandomDraw pDraw)
 {
     if (nWidth <= 0 || nHeight <= 0)
         return;
     if (nBand <= 0) {
-        CopyPicture(pSrc, pDst, nWidth, nHeight);  // every amount is 0 and nothing is drawn
+        decor::CopyPicture(pSrc, pDst, nWidth, nHeight);  // every amount is 0 and nothing is drawn
         return;
     }
     switch (nVariant) {
-    case 6: PaintBands<6>(pSrc, pDst, nWidth, nHeight, nBand); break;
-    case 7: PaintBands<7>(pSrc, pDst, nWidth, nHeight, nBand); break;
-    default: PaintBands<0>(pSrc, pDst, nWidth, nHeight, nBand); break;
+    case 6: PaintBands<6>(pSrc, pDst, nWidth, nHeight, nBand, pDraw); break;
+    case 7: PaintBands<7>(pSrc, pDst, nWidth, nHeight, nBand, pDraw); break;
+    default: PaintBands<0>(pSrc, pDst, nWidth, nHeight, nBand, pDraw); break;
     }
 }
 

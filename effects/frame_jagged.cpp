@@ -15,8 +15,7 @@ void PaintJaggedFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeigh
     const int nBase = nKind == 3 ? nBand / 2 : nBand;
     if (nBase < 1) {
         // Both run lengths would be 0: no tooth fits, so the picture stays as it is.
-        for (int i = 0; i < nHeight; ++i)
-            decor::CopyPixels(DibRow(pSrc, nStride, i), DibRow(pDst, nStride, i), 0, nWidth);
+        decor::CopyPicture(pSrc, pDst, nWidth, nHeight);
         return;
     }
     const int nHalf = nBase / 2;

@@ -14,8 +14,7 @@ void PaintRoundFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
     const size_t nStride = DibStride(nWidth);
     if (nFade < 1) {
         // No room for a fade (pictures under 10 rows): the picture stays as it is.
-        for (int i = 0; i < nHeight; ++i)
-            decor::CopyPixels(DibRow(pSrc, nStride, i), DibRow(pDst, nStride, i), 0, nWidth);
+        decor::CopyPicture(pSrc, pDst, nWidth, nHeight);
         return;
     }
     const int nRadius = nWidth < nHeight ? nWidth / 2 : nHeight / 2;

@@ -2,7 +2,6 @@
 
 #include "effects/decor_rows.h"
 #include "picture/dib_layout.h"
-#include "engine/random.h"
 
 namespace fx {
 

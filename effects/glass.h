@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace fx {
+#include "effects/random_draw.h"
 
-constexpr int kRandomTableSize = 1024;
+namespace fx {
 
 // Tiles across for glass kinds 0..2, or 0 for any other kind.
 int GlassTileCount(int nKind);
@@ -17,7 +17,7 @@ int GlassTileSide(int nWidth, int nCount);
 // (depth × 256) / 100 without the 32-bit overflow of a huge stored depth.
 long long GlassAmplitude(int nDepth);
 
-// pRandom holds kRandomTableSize entries 0..32767. A tile row starts at table index
+// pRandom holds kRandomTableSize entries 0..kRandomMax. A tile row starts at table index
 // W × row / T; indices wrap modulo the table size, so tall or narrow pictures reuse entries.
 void PaintGlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nCount,
                      int nDepth, const int* pRandom);

@@ -13,8 +13,8 @@ constexpr int s_kernelPencilB[9] = {-1, -1, 0, -1, 0, 1, 0, 1, 1};
 
 }  // namespace
 
-void PencilSketchScalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nEdge,
-                        int nDensity)
+void reference::PencilSketch(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nEdge,
+                             int nDensity)
 {
     if (nHeight <= 2 || nWidth <= 2)
         return;  // no interior to write
@@ -47,20 +47,15 @@ void PencilSketchScalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHei
     }
 }
 
-void PencilSketchVector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
-                        int nEdge, int nDensity)
+void PencilSketch(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                  int nEdge, int nDensity)
 {
-    const size_t nStride = DibStride(nWidth);
-    switch (isa) {
-    case SimdIsa::kAvx512: avx512::PencilRows(pSrc, pDst, nWidth, nHeight, nStride, nEdge, nDensity); break;
-    case SimdIsa::kAvx2: avx2::PencilRows(pSrc, pDst, nWidth, nHeight, nStride, nEdge, nDensity); break;
-    case SimdIsa::kBaseline: baseline::PencilRows(pSrc, pDst, nWidth, nHeight, nStride, nEdge, nDensity); break;
-    }
+    SimdKernelsFor(isa).pfnPencilRows(pSrc, pDst, nWidth, nHeight, DibStride(nWidth), nEdge, nDensity);
 }
 
 void PencilSketch(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nEdge, int nDensity)
 {
-    PencilSketchVector(BestSimdIsa(), pSrc, pDst, nWidth, nHeight, nEdge, nDensity);
+    ActiveSimdKernels().pfnPencilRows(pSrc, pDst, nWidth, nHeight, DibStride(nWidth), nEdge, nDensity);
 }
 
 }  // namespace fx

@@ -10,14 +10,16 @@
 
 namespace fx {
 
+// The vector path of the active instruction set.
 void PencilSketch(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nEdge, int nDensity);
 
-// The plain per-pixel loop over the two kernels: the reference.
-void PencilSketchScalar(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nEdge,
-                        int nDensity);
+// The vector path of one instruction set, which the CPU must support.
+void PencilSketch(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                  int nEdge, int nDensity);
 
-// The vector path for one instruction set, which the CPU must support.
-void PencilSketchVector(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
-                        int nEdge, int nDensity);
+namespace reference {
+// The plain per-pixel loop over the two kernels.
+void PencilSketch(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nEdge, int nDensity);
+}  // namespace reference
 
 }  // namespace fx

@@ -1,5 +1,7 @@
-// The effects' vector paths compiled for one instruction set (flags in CMakeLists.txt).
-// Nothing here may call an inline function from outside namespace fx::baseline (lanes_common.h).
+// The effects' vector paths compiled for one instruction set (flags in CMakeLists.txt),
+// exported as one table.
+// Nothing here may call an inline function from outside namespace fx::baseline (lanes_common.h);
+// tests/effects/simd_symbols.sh checks the object for it.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,5 +19,12 @@ constexpr bool kTurnsFromTable = true;
 #include "effects/auto_levels_lanes.h"
 #include "effects/convolve_lanes.h"
 #include "effects/pencil_lanes.h"
+
+constinit const SimdKernels kKernels = {
+    .pfnConvolve3x3Rows = Convolve3x3Rows,
+    .pfnPencilRows = PencilRows,
+    .pfnAdjustHsvRows = AdjustHsvRows,
+    .pfnAutoLevelsRows = AutoLevelsRows,
+};
 
 }  // namespace fx::baseline

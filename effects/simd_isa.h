@@ -14,4 +14,14 @@ bool SimdIsaSupported(SimdIsa isa);
 // The widest supported set, measured once.
 SimdIsa BestSimdIsa();
 
+// "baseline", "avx2" or "avx512": the names that LUMETTO_SIMD takes.
+const char* SimdIsaName(SimdIsa isa);
+
+// The set named by pRequest, but never above best; best when pRequest is null or no name.
+SimdIsa ChooseSimdIsa(const char* pRequest, SimdIsa best);
+
+// The set the effects run on: the widest supported, unless the environment variable
+// LUMETTO_SIMD names a narrower one (to rule out a vector path in the field). Read once.
+SimdIsa ActiveSimdIsa();
+
 }  // namespace fx

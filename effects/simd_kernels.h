@@ -1,27 +1,36 @@
-// The vector paths, one namespace per instruction set; the same source (the *_lanes.h
-// headers) is compiled once for each set in simd_<set>.cpp. Each effect's own file
-// chooses among them and keeps the plain loop as the reference. Strides come from
-// DibStride in the caller.
+// The vector paths as one table of kernels per instruction set: the same source (the
+// *_lanes.h headers) is compiled once for each set in simd_<set>.cpp, and each of those
+// files exports only its table. The effects call through the active table, picked once;
+// each keeps its plain loop as the reference. Strides come from DibStride in the caller.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#define FX_DECLARE_SIMD_KERNELS(set)                                                           \
-    namespace fx::set {                                                                        \
-    void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,         \
-                         size_t nStride, const double* pKernel);                               \
-    void PencilRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,              \
-                    size_t nStride, int nEdge, int nDensity);                                  \
-    void AdjustHsvRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,           \
-                       size_t nStride, const uint32_t* pLevels, double dShift,                 \
-                       const uint32_t* pTurns);                                                \
-    void AutoLevelsRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,          \
-                        size_t nStride);                                                       \
-    }
+#include "effects/simd_isa.h"
 
-FX_DECLARE_SIMD_KERNELS(baseline)
-FX_DECLARE_SIMD_KERNELS(avx2)
-FX_DECLARE_SIMD_KERNELS(avx512)
+namespace fx {
 
-#undef FX_DECLARE_SIMD_KERNELS
+struct SimdKernels {
+    void (*pfnConvolve3x3Rows)(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                               size_t nStride, const double* pKernel);
+    void (*pfnPencilRows)(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                          size_t nStride, int nEdge, int nDensity);
+    void (*pfnAdjustHsvRows)(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                             size_t nStride, const uint32_t* pLevels, double dShift,
+                             const uint32_t* pTurns);
+    void (*pfnAutoLevelsRows)(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                              size_t nStride);
+};
+
+namespace baseline { extern const SimdKernels kKernels; }
+namespace avx2 { extern const SimdKernels kKernels; }
+namespace avx512 { extern const SimdKernels kKernels; }
+
+// The table of one set, which the CPU must support before a kernel is called.
+const SimdKernels& SimdKernelsFor(SimdIsa isa);
+
+// The table of ActiveSimdIsa(), installed on first use.
+const SimdKernels& ActiveSimdKernels();
+
+}  // namespace fx

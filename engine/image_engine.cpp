@@ -15,12 +15,9 @@
 
 namespace {
 
-constexpr double kSoftKernel[9] = {0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11};
-constexpr double kSharpKernel[9] = {0.0, -0.5, 0.0, -0.5, 3.5, -0.5, 0.0, -0.5, 0.0};
-
 void FillRandomTable(int* pTable)
 {
-    for (int i = 0; i < CImageEngine::kRandomCount; ++i)
+    for (int i = 0; i < fx::kRandomTableSize; ++i)
         pTable[i] = RandomNext();
 }
 
@@ -33,9 +30,9 @@ CImageEngine::CImageEngine()
     m_pSource = std::make_unique<CBitmap>();
     m_pWork = std::make_unique<CBitmap>();
     m_nType = EFFECT_SHARP;
-    std::copy(std::begin(kSoftKernel), std::end(kSoftKernel), m_kernelSoft);
-    std::copy(std::begin(kSharpKernel), std::end(kSharpKernel), m_kernelSharp);
-    m_pRandom = std::make_unique<int[]>(kRandomCount);
+    std::copy(std::begin(fx::kSoftKernel), std::end(fx::kSoftKernel), m_kernelSoft);
+    std::copy(std::begin(fx::kSharpKernel), std::end(fx::kSharpKernel), m_kernelSharp);
+    m_pRandom = std::make_unique<int[]>(fx::kRandomTableSize);
     RandomSeed(RandomClockSeed());
     FillRandomTable(m_pRandom.get());
 }
@@ -154,7 +151,7 @@ void CImageEngine::AutoLevels(const uint8_t* pSrc, uint8_t* pDst, int nWidth, in
 
 void CImageEngine::DrawFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nKind)
 {
-    fx::DrawFrame(pSrc, pDst, nWidth, nHeight, nKind);
+    fx::DrawFrame(pSrc, pDst, nWidth, nHeight, nKind, RandomNext);
 }
 
 void CImageEngine::GlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/photo_metadata.h"
 #include "picture/bitmap_holder.h"
+#include "settings/effect_params.h"
 
 class CImageEngine {
 public:
@@ -43,7 +45,8 @@ public:
     void GlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
     void PaintGlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nCount);
 
-    static constexpr int kRandomCount = 1024;
+    // The result becomes the picture the next effect starts from.
+    void CarryOver() { std::swap(m_pSource, m_pWork); }
 
     int m_nType;
     std::unique_ptr<CBitmap> m_pSource;
@@ -54,11 +57,11 @@ public:
     int m_nSat = 0;
     int m_nVal = 0;
     // Until the window selects their effect these hold the stored settings' defaults.
-    int m_nEdge = 50;
-    int m_nDensity = 50;
-    int m_nFrameKind = 1;
-    int m_nGlassKind = 1;
-    int m_nGlassDepth = 50;
+    int m_nEdge = EffectDefault(&AppSettingsRecord::Edge);
+    int m_nDensity = EffectDefault(&AppSettingsRecord::Depth);
+    int m_nFrameKind = EffectDefault(&AppSettingsRecord::FrameMode);
+    int m_nGlassKind = EffectDefault(&AppSettingsRecord::MosaicMode);
+    int m_nGlassDepth = EffectDefault(&AppSettingsRecord::MosaicRate);
     double m_kernelSoft[9];
     double m_kernelSharp[9];
     std::unique_ptr<int[]> m_pRandom;

@@ -4,10 +4,10 @@
 
 #include <optional>
 
-constexpr int kRandomMax = 32767;
+#include "effects/random_draw.h"
 
 void RandomSeed(unsigned nSeed);
-int RandomNext();
+int RandomNext();  // a fx::RandomDraw: 0..fx::kRandomMax
 
 // The seed that the engine and every glass pass use: the clock in whole seconds,
 // unless a fixed seed has been set for repeatable runs.

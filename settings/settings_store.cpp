@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "settings/app_settings.h"
+#include "settings/effect_params.h"
 #include "settings/profile_store.h"
 
 namespace {
@@ -18,7 +19,8 @@ struct SettingEntry {
     std::variant<int32_t, const char*> defaultValue;
 };
 
-// Stored order; both directions walk this one table.
+// Stored order; both directions walk this one table. The effects' values take their
+// defaults from the effect parameters.
 const SettingEntry kSettings[] = {
     {"BasePath", &AppSettingsRecord::BasePath, "D:\\Snapwell"},
     {"CameraPath", &AppSettingsRecord::CameraPath, ""},
@@ -29,19 +31,19 @@ const SettingEntry kSettings[] = {
     {"CompressRate", &AppSettingsRecord::CompressRate, 60},
     {"SameFolder", &AppSettingsRecord::SameFolder, 0},
     {"ExifCheck", &AppSettingsRecord::ExifCheck, 0},
-    {"Hue", &AppSettingsRecord::Hue, 0},
-    {"Saturation", &AppSettingsRecord::Saturation, 40},
-    {"Value", &AppSettingsRecord::Value, 10},
+    {"Hue", &AppSettingsRecord::Hue, EffectDefault(&AppSettingsRecord::Hue)},
+    {"Saturation", &AppSettingsRecord::Saturation, EffectDefault(&AppSettingsRecord::Saturation)},
+    {"Value", &AppSettingsRecord::Value, EffectDefault(&AppSettingsRecord::Value)},
     {"Color", &AppSettingsRecord::Color, 1},
     {"PicWindow", &AppSettingsRecord::PicWindow, 0},
     {"Delete", &AppSettingsRecord::Delete, 1},
-    {"Edge", &AppSettingsRecord::Edge, 50},
-    {"Depth", &AppSettingsRecord::Depth, 50},
-    {"Sharp", &AppSettingsRecord::Sharp, 50},
+    {"Edge", &AppSettingsRecord::Edge, EffectDefault(&AppSettingsRecord::Edge)},
+    {"Depth", &AppSettingsRecord::Depth, EffectDefault(&AppSettingsRecord::Depth)},
+    {"Sharp", &AppSettingsRecord::Sharp, EffectDefault(&AppSettingsRecord::Sharp)},
     {"ModMode", &AppSettingsRecord::ModMode, 1},
-    {"FrameMode", &AppSettingsRecord::FrameMode, 1},
-    {"MosaicMode", &AppSettingsRecord::MosaicMode, 1},
-    {"MosaicRate", &AppSettingsRecord::MosaicRate, 50},
+    {"FrameMode", &AppSettingsRecord::FrameMode, EffectDefault(&AppSettingsRecord::FrameMode)},
+    {"MosaicMode", &AppSettingsRecord::MosaicMode, EffectDefault(&AppSettingsRecord::MosaicMode)},
+    {"MosaicRate", &AppSettingsRecord::MosaicRate, EffectDefault(&AppSettingsRecord::MosaicRate)},
 };
 
 }  // namespace

@@ -3,28 +3,19 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
-#include <iterator>
-#include <utility>
-
-#include "effects/effect_type.h"
+#include "engine/effect_setup.h"
 #include "platform/common_dialogs.h"
 #include "platform/slider_ctrl.h"
 #include "res/resource.h"
 #include "settings/app_settings.h"
+#include "settings/effect_params.h"
 #include "ui/retouch_dlg.h"
 
 namespace {
 
-const char* const kFrameKinds[] = {"ほそい額縁", "中くらい額縁", "ふとい額縁", "こまかいギザギザ額縁",
-                                   "あらいギザギザ額縁", "まるい額縁", "うすいドット額縁", "はっきりドット額縁",
-                                   nullptr};
-const char* const kGlassKinds[] = {"細かいグラス", "中くらいのグラス", "あらいグラス", nullptr};
-
 constexpr int kLabelIds[3] = {IDC_LABEL1, IDC_LABEL2, IDC_LABEL3};
 constexpr int kSliderIds[3] = {IDC_SLIDER1, IDC_SLIDER2, IDC_SLIDER3};
 constexpr int kEditIds[3] = {IDC_EDIT1, IDC_EDIT2, IDC_EDIT3};
-
-constexpr CRetouchDlg::RowSetup kNoRow{nullptr, 0, 0, nullptr};
 
 }  // namespace
 
@@ -33,7 +24,19 @@ void CRetouchDlg::AskCarryOver()
     if (m_strOutName.empty())
         return;
     if (ShowMessageBox(this, "効果をそのまま引き継ぎますか？", "通知", MB_YESNO) == IDYES)
-        std::swap(m_engine.m_pSource, m_engine.m_pWork);
+        m_engine.CarryOver();
+}
+
+void CRetouchDlg::ApplyPanelValues(int nType, int nKind)
+{
+    const int nSliders[3] = {m_nSlider1, m_nSlider2, m_nSlider3};
+    int nValues[kMaxEffectParams] = {};
+    if (const EffectParams* pEffect = FindEffectParams(nType))
+        for (size_t i = 0; i < pEffect->params.size(); ++i) {
+            const EffectSlot nSlot = pEffect->params[i].nSlot;
+            nValues[i] = nSlot == SLOT_KIND ? nKind : nSliders[nSlot];
+        }
+    ApplyEffectValues(m_engine, nType, nValues);
 }
 
 void CRetouchDlg::ShowRow(int nRow, bool bShow)
@@ -53,33 +56,35 @@ void CRetouchDlg::SetRowRange(int nRow, int nMin, int nMax)
     *pMaxs[nRow] = nMax;
 }
 
-void CRetouchDlg::SelectEffect(int nType, const RowSetup (&rows)[3])
+void CRetouchDlg::SelectEffect(int nType)
 {
     AskCarryOver();
     m_engine.m_nType = nType;
     AppSettings.ModMode = nType;
 
+    const EffectParam* const rows[3] = {FindEffectParam(nType, SLOT_ROW1), FindEffectParam(nType, SLOT_ROW2),
+                                        FindEffectParam(nType, SLOT_ROW3)};
     std::string* const pLabels[3] = {&m_strLabel1, &m_strLabel2, &m_strLabel3};
     int* const pSliders[3] = {&m_nSlider1, &m_nSlider2, &m_nSlider3};
     int* const pEdits[3] = {&m_nEdit1, &m_nEdit2, &m_nEdit3};
     for (int i = 0; i < 3; ++i)
-        if (rows[i].pszLabel)
-            *pLabels[i] = rows[i].pszLabel;
+        if (rows[i])
+            *pLabels[i] = rows[i]->pszLabel;
     for (int i = 0; i < 3; ++i)
-        ShowRow(i, rows[i].pszLabel != nullptr);
+        ShowRow(i, rows[i] != nullptr);
     ShowDlgItem(IDC_KINDLIST, false);
     for (int i = 0; i < 3; ++i)
-        if (rows[i].pszLabel)
-            SetRowRange(i, rows[i].nMin, rows[i].nMax);
+        if (rows[i])
+            SetRowRange(i, rows[i]->nMin, rows[i]->nMax);
     for (int i = 0; i < 3; ++i)
-        if (rows[i].pszLabel)
-            *pSliders[i] = *pEdits[i] = *rows[i].pValue;
+        if (rows[i])
+            *pSliders[i] = *pEdits[i] = AppSettings.*rows[i]->pStored;
     UpdateData(false);
-    m_engine.SetParams(m_nSlider1, m_nSlider2, m_nSlider3);
+    ApplyPanelValues(nType, 0);
     PostMessage(WM_REPROCESS, 0, 0);
 }
 
-void CRetouchDlg::FillKindList(const char* const* ppszItems, int nItemHeights, int nSelect)
+void CRetouchDlg::FillKindList(std::span<const char* const> items, int nItemHeights, int nSelect)
 {
     auto* pList = GetDlgItemAs<QListWidget>(IDC_KINDLIST);
     if (!pList)
@@ -87,8 +92,8 @@ void CRetouchDlg::FillKindList(const char* const* ppszItems, int nItemHeights, i
     // A program's own changes of the list send no selection notification.
     const QSignalBlocker blocker(pList);
     pList->clear();
-    for (const char* const* ppsz = ppszItems; *ppsz; ++ppsz)
-        pList->addItem(QString::fromUtf8(*ppsz));
+    for (const char* pszItem : items)
+        pList->addItem(QString::fromUtf8(pszItem));
     const int nItemHeight = pList->sizeHintForRow(0) > 0 ? pList->sizeHintForRow(0) : pList->fontMetrics().height();
     pList->resize(pList->width(), nItemHeight * nItemHeights);
     pList->setCurrentRow(nSelect >= 0 && nSelect < pList->count() ? nSelect : -1);
@@ -97,34 +102,27 @@ void CRetouchDlg::FillKindList(const char* const* ppszItems, int nItemHeights, i
 
 void CRetouchDlg::OnSharp()
 {
-    const RowSetup rows[3] = {{"深度", 0, 100, &AppSettings.Sharp}, kNoRow, kNoRow};
-    SelectEffect(EFFECT_SHARP, rows);
+    SelectEffect(EFFECT_SHARP);
 }
 
 void CRetouchDlg::OnPencil()
 {
-    const RowSetup rows[3] = {{"縁取り", 0, 100, &AppSettings.Edge}, {"濃さ", 0, 100, &AppSettings.Depth}, kNoRow};
-    SelectEffect(EFFECT_PENCIL, rows);
+    SelectEffect(EFFECT_PENCIL);
 }
 
 void CRetouchDlg::OnSoft()
 {
-    const RowSetup rows[3] = {kNoRow, kNoRow, kNoRow};
-    SelectEffect(EFFECT_SOFT, rows);
+    SelectEffect(EFFECT_SOFT);
 }
 
 void CRetouchDlg::OnSaturation()
 {
-    const RowSetup rows[3] = {{"色相", -180, 180, &AppSettings.Hue},
-                              {"彩度", -100, 100, &AppSettings.Saturation},
-                              {"明度", -100, 100, &AppSettings.Value}};
-    SelectEffect(EFFECT_SATURATION, rows);
+    SelectEffect(EFFECT_SATURATION);
 }
 
 void CRetouchDlg::OnAuto()
 {
-    const RowSetup rows[3] = {kNoRow, kNoRow, kNoRow};
-    SelectEffect(EFFECT_AUTO, rows);
+    SelectEffect(EFFECT_AUTO);
 }
 
 void CRetouchDlg::OnFrame()
@@ -136,8 +134,8 @@ void CRetouchDlg::OnFrame()
         ShowRow(i, false);
     ShowDlgItem(IDC_KINDLIST, true);
     UpdateData(false);
-    FillKindList(kFrameKinds, 6, AppSettings.FrameMode);
-    m_engine.m_nFrameKind = AppSettings.FrameMode;
+    FillKindList(FindEffectParams(EFFECT_FRAME)->kinds, 6, AppSettings.FrameMode);
+    ApplyPanelValues(EFFECT_FRAME, AppSettings.FrameMode);
     PostMessage(WM_REPROCESS, 0, 0);
 }
 
@@ -150,15 +148,14 @@ void CRetouchDlg::OnGlass()
     ShowRow(1, false);
     ShowRow(2, true);
     ShowDlgItem(IDC_KINDLIST, true);
-    SetRowRange(2, 0, 100);
+    const EffectParam& depth = *FindEffectParam(EFFECT_GLASS, SLOT_ROW3);
+    SetRowRange(2, depth.nMin, depth.nMax);
     UpdateData(false);
-    m_strLabel3 = "深度";
+    m_strLabel3 = depth.pszLabel;
     // Four item heights keep the list clear of the third row.
-    FillKindList(kGlassKinds, 4, AppSettings.MosaicMode);
-    m_engine.m_nGlassKind = AppSettings.MosaicMode;
-    m_nSlider3 = m_nEdit3 = AppSettings.MosaicRate;
-    m_engine.SetParams(m_nSlider1, m_nSlider2, AppSettings.MosaicRate);
-    m_engine.m_nGlassDepth = AppSettings.MosaicRate;
+    FillKindList(FindEffectParams(EFFECT_GLASS)->kinds, 4, AppSettings.MosaicMode);
+    m_nSlider3 = m_nEdit3 = AppSettings.*depth.pStored;
+    ApplyPanelValues(EFFECT_GLASS, AppSettings.MosaicMode);
     UpdateData(false);
     PostMessage(WM_REPROCESS, 0, 0);
 }
@@ -171,29 +168,9 @@ void CRetouchDlg::OnReleasedSlider(int nSlider)
     int* const pEdits[3] = {&m_nEdit1, &m_nEdit2, &m_nEdit3};
     *pEdits[nSlider] = *pSliders[nSlider];
 
-    // Which setting the released trackbar feeds under each effect.
-    int32_t* pTarget = nullptr;
-    switch (AppSettings.ModMode) {
-    case EFFECT_SHARP:
-        pTarget = nSlider == 0 ? &AppSettings.Sharp : nullptr;
-        break;
-    case EFFECT_PENCIL:
-        pTarget = nSlider == 0 ? &AppSettings.Edge : nSlider == 1 ? &AppSettings.Depth : nullptr;
-        break;
-    case EFFECT_SATURATION:
-        pTarget = nSlider == 0 ? &AppSettings.Hue : nSlider == 1 ? &AppSettings.Saturation : &AppSettings.Value;
-        break;
-    case EFFECT_GLASS:
-        if (nSlider == 2) {
-            m_engine.m_nGlassDepth = m_nSlider3;
-            pTarget = &AppSettings.MosaicRate;
-        }
-        break;
-    default:
-        break;
-    }
-    if (pTarget)
-        *pTarget = *pSliders[nSlider];
+    // Only the released trackbar's own value is kept.
+    if (const EffectParam* pParam = FindEffectParam(AppSettings.ModMode, static_cast<EffectSlot>(nSlider)))
+        StoreEffectValue(m_engine, *pParam, *pSliders[nSlider]);
 
     UpdateData(false);
     PostMessage(WM_REPROCESS, 0, 0);
@@ -219,14 +196,12 @@ void CRetouchDlg::OnSelchangeKindList()
     UpdateData(true);
     auto* pList = GetDlgItemAs<QListWidget>(IDC_KINDLIST);
     const int nSelected = pList ? pList->currentRow() : -1;
-    if (AppSettings.ModMode == EFFECT_FRAME) {
-        m_engine.m_nFrameKind = nSelected;
-        AppSettings.FrameMode = nSelected;
-    } else if (AppSettings.ModMode == EFFECT_GLASS) {
-        m_engine.m_nGlassKind = nSelected;
-        AppSettings.MosaicMode = nSelected;
-        m_engine.m_nGlassDepth = m_nSlider3;
-        AppSettings.MosaicRate = m_nSlider3;
+    // The kind, and the glass depth with it, from the list and the trackbars as they are.
+    const EffectParams* pEffect = FindEffectParams(AppSettings.ModMode);
+    if (pEffect && !pEffect->kinds.empty()) {
+        const int nSliders[3] = {m_nSlider1, m_nSlider2, m_nSlider3};
+        for (const EffectParam& param : pEffect->params)
+            StoreEffectValue(m_engine, param, param.nSlot == SLOT_KIND ? nSelected : nSliders[param.nSlot]);
     }
     PostMessage(WM_REPROCESS, 0, 0);
 }

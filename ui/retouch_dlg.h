@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/image_engine.h"
@@ -38,15 +39,6 @@ public:
     std::string m_strOutName;
     std::string m_strReduce;
     std::string m_strQuality;
-
-    // One row of an effect: its label, its range and the setting it starts from; a row
-    // without a label stays hidden.
-    struct RowSetup {
-        const char* pszLabel;
-        int nMin;
-        int nMax;
-        int32_t* pValue;
-    };
 
     // Where the last DrawPreview put the picture inside the preview area (empty: nowhere).
     QRect PreviewRect() const { return m_rectPicture; }
@@ -84,10 +76,12 @@ protected:
 private:
     void AskCarryOver();
     // Steps 1 to 9 of an effect button with up to three rows.
-    void SelectEffect(int nType, const RowSetup (&rows)[3]);
+    void SelectEffect(int nType);
+    // Sets the engine up for the effect from the trackbars and the given kind.
+    void ApplyPanelValues(int nType, int nKind);
     void ShowRow(int nRow, bool bShow);
     void SetRowRange(int nRow, int nMin, int nMax);
-    void FillKindList(const char* const* ppszItems, int nItemHeights, int nSelect);
+    void FillKindList(std::span<const char* const> items, int nItemHeights, int nSelect);
     void OnReleasedSlider(int nSlider);
     void DeriveOutName();
     void ReadCombosIntoSettings();

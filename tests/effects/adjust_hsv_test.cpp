@@ -22,11 +22,11 @@ void ExpectConverted(const HsvCase& c)
 {
     auto pSrc = UniformPicture(1, 1, c.in);
     auto pDst = DibImage::Create(1, 1);
-    fx::AdjustHsvScalar(pSrc->Bits(), pDst->Bits(), 1, 1, c.nHue, c.nSat, c.nVal);
+    fx::reference::AdjustHsv(pSrc->Bits(), pDst->Bits(), 1, 1, c.nHue, c.nSat, c.nVal);
     EXPECT_EQ(PixelAt(*pDst, 0, 0), c.out) << "reference";
     for (fx::SimdIsa isa : SupportedIsas()) {
         pDst->Clear();
-        fx::AdjustHsvVector(isa, pSrc->Bits(), pDst->Bits(), 1, 1, c.nHue, c.nSat, c.nVal);
+        fx::AdjustHsv(isa, pSrc->Bits(), pDst->Bits(), 1, 1, c.nHue, c.nSat, c.nVal);
         EXPECT_EQ(PixelAt(*pDst, 0, 0), c.out) << IsaName(isa);
     }
 }
@@ -80,7 +80,7 @@ TEST(AdjustHsv, ReturnsTheLastPixelsAdjustedValues)
         auto pSrc = UniformPicture(3, 2, Rgb(0, 0, 255));
         SetPixel(*pSrc, 2, 1, c.in);  // memory row 1 is visited last
         auto pDst = DibImage::Create(3, 2);
-        const fx::HsvPixel scalar = fx::AdjustHsvScalar(pSrc->Bits(), pDst->Bits(), 3, 2, -2, 0, 0);
+        const fx::HsvPixel scalar = fx::reference::AdjustHsv(pSrc->Bits(), pDst->Bits(), 3, 2, -2, 0, 0);
         const fx::HsvPixel fast = fx::AdjustHsv(pSrc->Bits(), pDst->Bits(), 3, 2, -2, 0, 0);
         EXPECT_EQ(scalar.nHue, c.nHue);
         EXPECT_EQ(fast.nHue, c.nHue);
@@ -143,9 +143,9 @@ TEST(AdjustHsvPaths, AgreeWithTheReferenceOnRandomPictures)
         SCOPED_TRACE(testing::Message() << "settings " << h << ", " << s << ", " << v);
         ExpectPathsAgree(
             *pSrc,
-            [&](const uint8_t* a, uint8_t* b, int w, int ht) { fx::AdjustHsvScalar(a, b, w, ht, h, s, v); },
+            [&](const uint8_t* a, uint8_t* b, int w, int ht) { fx::reference::AdjustHsv(a, b, w, ht, h, s, v); },
             [&](fx::SimdIsa isa, const uint8_t* a, uint8_t* b, int w, int ht) {
-                fx::AdjustHsvVector(isa, a, b, w, ht, h, s, v);
+                fx::AdjustHsv(isa, a, b, w, ht, h, s, v);
             });
     }
 }
@@ -164,9 +164,9 @@ TEST(AdjustHsvPaths, AgreeWithTheReferenceOnEveryColour)
         SCOPED_TRACE(testing::Message() << "settings " << s[0] << ", " << s[1] << ", " << s[2]);
         ExpectPathsAgree(
             *pCube,
-            [&](const uint8_t* a, uint8_t* b, int w, int h) { fx::AdjustHsvScalar(a, b, w, h, s[0], s[1], s[2]); },
+            [&](const uint8_t* a, uint8_t* b, int w, int h) { fx::reference::AdjustHsv(a, b, w, h, s[0], s[1], s[2]); },
             [&](fx::SimdIsa isa, const uint8_t* a, uint8_t* b, int w, int h) {
-                fx::AdjustHsvVector(isa, a, b, w, h, s[0], s[1], s[2]);
+                fx::AdjustHsv(isa, a, b, w, h, s[0], s[1], s[2]);
             });
     }
 }

@@ -117,9 +117,9 @@ TEST(AutoLevelsPaths, AgreeWithTheReferenceOnRandomPictures)
         for (size_t n = 0; n < pSrc->SizeBytes(); n += 3)
             pSrc->Bits()[n] = uint8_t(std::min(255, lo + pSrc->Bits()[n] % (span + 1)));
         ExpectPathsAgree(
-            *pSrc, [](const uint8_t* a, uint8_t* b, int w, int h) { fx::AutoLevelsScalar(a, b, w, h); },
+            *pSrc, [](const uint8_t* a, uint8_t* b, int w, int h) { fx::reference::AutoLevels(a, b, w, h); },
             [](fx::SimdIsa isa, const uint8_t* a, uint8_t* b, int w, int h) {
-                fx::AutoLevelsVector(isa, a, b, w, h);
+                fx::AutoLevels(isa, a, b, w, h);
             });
     }
 }

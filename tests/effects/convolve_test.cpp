@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -8,11 +9,11 @@
 
 namespace {
 
-constexpr double kSoft[9] = {0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11};
+constexpr const double* kSoft = fx::kSoftKernel;
 
 std::array<double, 9> SharpKernel(int nDepth)
 {
-    std::array<double, 9> k = {0.0, -0.5, 0.0, -0.5, 3.5, -0.5, 0.0, -0.5, 0.0};
+    std::array<double, 9> k = std::to_array(fx::kSharpKernel);
     fx::SharpKernelForDepth(nDepth, k.data());
     return k;
 }
@@ -155,7 +156,7 @@ TEST(Convolve3x3Paths, AgreeWithTheReferenceOnRandomPicturesAndKernels)
         std::array<double, 9> zeroCentre = random;
         zeroCentre[4] = -0.0;
         zeroCentre[1] = 0.0;
-        const std::array<double, 9> soft = {0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11, 0.11};
+        const std::array<double, 9> soft = std::to_array(fx::kSoftKernel);
         // One weight for all nine, but sums that reach beyond 0..255 and must be held.
         std::array<double, 9> bright, dark;
         bright.fill(0.2);
@@ -163,9 +164,9 @@ TEST(Convolve3x3Paths, AgreeWithTheReferenceOnRandomPicturesAndKernels)
         for (const auto& k : {SharpKernel(depth(rng)), soft, bright, dark, random, signedZeros, zeroCentre}) {
             ExpectPathsAgree(
                 *pSrc,
-                [&](const uint8_t* a, uint8_t* b, int w, int h) { fx::Convolve3x3Scalar(a, b, w, h, k.data()); },
+                [&](const uint8_t* a, uint8_t* b, int w, int h) { fx::reference::Convolve3x3(a, b, w, h, k.data()); },
                 [&](fx::SimdIsa isa, const uint8_t* a, uint8_t* b, int w, int h) {
-                    fx::Convolve3x3Vector(isa, a, b, w, h, k.data());
+                    fx::Convolve3x3(isa, a, b, w, h, k.data());
                 });
         }
     }
@@ -179,9 +180,9 @@ TEST(Convolve3x3Paths, SignedZeroSumsTruncateAlike)
     SetPixel(*pSrc, 5, 2, {1, 0, 0});
     const std::array<double, 9> k = {-0.0, -0.7, 0.0, -0.2, 0.0, -0.0, -0.0, -0.9, 0.0};
     ExpectPathsAgree(
-        *pSrc, [&](const uint8_t* a, uint8_t* b, int w, int h) { fx::Convolve3x3Scalar(a, b, w, h, k.data()); },
+        *pSrc, [&](const uint8_t* a, uint8_t* b, int w, int h) { fx::reference::Convolve3x3(a, b, w, h, k.data()); },
         [&](fx::SimdIsa isa, const uint8_t* a, uint8_t* b, int w, int h) {
-            fx::Convolve3x3Vector(isa, a, b, w, h, k.data());
+            fx::Convolve3x3(isa, a, b, w, h, k.data());
         });
 }
 

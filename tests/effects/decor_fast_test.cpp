@@ -54,8 +54,8 @@ TEST(DecorFastPaths, BandFrameMatchesThePlainLoop)
         for (int nVariant : {0, 6, 7})
             for (int nBand : BandsFor(size))
                 ExpectSame(*pSrc,
-                           [&](auto s, auto d, int w, int h) { fx::PaintBandFrame(s, d, w, h, nBand, nVariant); },
-                           [&](auto s, auto d, int w, int h) { fx::reference::PaintBandFrame(s, d, w, h, nBand, nVariant); },
+                           [&](auto s, auto d, int w, int h) { fx::PaintBandFrame(s, d, w, h, nBand, nVariant, RandomNext); },
+                           [&](auto s, auto d, int w, int h) { fx::reference::PaintBandFrame(s, d, w, h, nBand, nVariant, RandomNext); },
                            "band variant/band", nVariant * 1000 + nBand);
     }
 }
@@ -119,7 +119,7 @@ TEST(DecorOpenCases, TooLowForTheFrameCopiesThePicture)
     for (const Case& c : cases) {
         const auto pSrc = RandomPicture(c.nWidth, c.nHeight, 9);
         const auto pDst = Blank(*pSrc);
-        fx::DrawFrame(pSrc->Bits(), pDst->Bits(), c.nWidth, c.nHeight, c.nKind);
+        fx::DrawFrame(pSrc->Bits(), pDst->Bits(), c.nWidth, c.nHeight, c.nKind, RandomNext);
         EXPECT_TRUE(SamePixels(*pSrc, *pDst)) << "kind " << c.nKind << " on " << c.nWidth << "x" << c.nHeight;
         EXPECT_TRUE(FillBytesClear(*pDst));
     }
@@ -138,7 +138,7 @@ TEST(DecorOpenCases, ExtremeShapesStayInBounds)
         const auto pSrc = RandomPicture(size.nWidth, size.nHeight, 21);
         for (int nKind = 0; nKind <= 7; ++nKind) {
             const auto pDst = Blank(*pSrc);
-            fx::DrawFrame(pSrc->Bits(), pDst->Bits(), size.nWidth, size.nHeight, nKind);
+            fx::DrawFrame(pSrc->Bits(), pDst->Bits(), size.nWidth, size.nHeight, nKind, RandomNext);
             EXPECT_TRUE(FillBytesClear(*pDst)) << "frame kind " << nKind;
         }
         for (int nCount : {16, 12, 8})

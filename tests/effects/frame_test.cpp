@@ -16,7 +16,7 @@ namespace {
 std::unique_ptr<DibImage> Framed(const DibImage& source, int nKind)
 {
     std::unique_ptr<DibImage> pDst = Blank(source);
-    fx::DrawFrame(source.Bits(), pDst->Bits(), source.Width(), source.Height(), nKind);
+    fx::DrawFrame(source.Bits(), pDst->Bits(), source.Width(), source.Height(), nKind, RandomNext);
     return pDst;
 }
 
@@ -165,6 +165,48 @@ TEST(BandFrame, DottedKindsStayWithinTheirBoundsAndDrawOncePerBandPixel)
         if (nKind == 6) {
             EXPECT_GT(nWhitened, 0);  // some dots do show
         }
+    }
+}
+
+// Every draw of the dotted kinds comes from the function they are handed, none from the
+// process-wide generator: draws held at 0 or at the top give pictures known in advance.
+TEST(BandFrame, DottedKindsDrawFromTheHandedFunctionOnly)
+{
+    static int s_nDraw, s_nDraws;
+    const fx::RandomDraw draw = [] {
+        ++s_nDraws;
+        return s_nDraw;
+    };
+    const auto pSrc = RandomPicture(101, 64, 11);
+    const auto pPlain = Framed(*pSrc, 0);
+    auto amount = [](int p, int nSize, int n) {
+        return p < n ? 255 - p * 255 / n : p < nSize - n ? 0 : (p + n - nSize) * 255 / n;
+    };
+    struct Case { int nKind, nDraw; };
+    for (const Case c : {Case{6, 0}, Case{6, fx::kRandomMax}, Case{7, 0}, Case{7, fx::kRandomMax}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.nKind << ", draws " << c.nDraw);
+        s_nDraw = c.nDraw;
+        s_nDraws = 0;
+        RandomSeed(77);
+        const auto pDst = Blank(*pSrc);
+        fx::DrawFrame(pSrc->Bits(), pDst->Bits(), 101, 64, c.nKind, draw);
+        const int nNext = RandomNext();
+        EXPECT_EQ(nNext, FirstDrawAfter(77));
+        int nBandPixels = 0;
+        for (int i = 0; i < 64; ++i) {
+            for (int x = 0; x < 101; ++x) {
+                const int d = amount(i, 64, 4) + amount(x, 101, 4);
+                nBandPixels += d != 0;
+                Bgr expected = PixelAt(*pSrc, x, i);
+                if (d != 0 && c.nKind == 6)
+                    expected = c.nDraw == 0 ? PixelAt(*pPlain, x, i) : Grey(255);  // 100 > 90: a dot
+                if (d != 0 && c.nKind == 7)
+                    for (uint8_t& v : expected)
+                        v = static_cast<uint8_t>(std::min(255, v + (c.nDraw == 0 ? 0 : 3 * d)));
+                ASSERT_EQ(PixelAt(*pDst, x, i), expected) << x << "," << i;
+            }
+        }
+        EXPECT_EQ(s_nDraws, nBandPixels);
     }
 }
 

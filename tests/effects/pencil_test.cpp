@@ -125,9 +125,9 @@ TEST(PencilSketchPaths, AgreeWithTheReferenceOnRandomPictures)
             SCOPED_TRACE(testing::Message() << "edge " << p[0] << ", density " << p[1]);
             ExpectPathsAgree(
                 *pSrc,
-                [&](const uint8_t* a, uint8_t* b, int w, int h) { fx::PencilSketchScalar(a, b, w, h, p[0], p[1]); },
+                [&](const uint8_t* a, uint8_t* b, int w, int h) { fx::reference::PencilSketch(a, b, w, h, p[0], p[1]); },
                 [&](fx::SimdIsa isa, const uint8_t* a, uint8_t* b, int w, int h) {
-                    fx::PencilSketchVector(isa, a, b, w, h, p[0], p[1]);
+                    fx::PencilSketch(isa, a, b, w, h, p[0], p[1]);
                 });
         }
     }

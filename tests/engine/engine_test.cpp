@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "effects/effect_type.h"
+#include "effects/random_draw.h"
 #include "engine/image_engine.h"
 #include "settings/app_settings.h"
 
@@ -39,7 +40,7 @@ TEST(Engine, ConstructionGivesTheInitialState)
         EXPECT_EQ(engine.m_kernelSoft[i], 0.11);
         EXPECT_EQ(engine.m_kernelSharp[i], sharp[i]);
     }
-    for (int i = 0; i < CImageEngine::kRandomCount; ++i) {
+    for (int i = 0; i < fx::kRandomTableSize; ++i) {
         EXPECT_GE(engine.m_pRandom[i], 0);
         EXPECT_LE(engine.m_pRandom[i], 32767);
     }

@@ -204,6 +204,7 @@ private slots:
     void failedSaveIsReported();
     void storedQualityFiveShowsFifty();
     void enterSavesAndEscapeExits();
+    void windowSavesWhatTheBatchToolWrites_data();
     void windowSavesWhatTheBatchToolWrites();
     void portraitOpensUprightAndSavesAsTheBatchTool();
 };
@@ -851,16 +852,42 @@ void UiTest::enterSavesAndEscapeExits()
     QCOMPARE(dlg.ModalResult(), IDCANCEL);
 }
 
+void UiTest::windowSavesWhatTheBatchToolWrites_data()
+{
+    QTest::addColumn<int>("nButton");
+    QTest::addColumn<QStringList>("stored");  // "Key=Value" before the window starts
+    QTest::addColumn<QString>("strEffect");   // the same settings for the batch tool
+    QTest::newRow("sharp") << int(IDC_SHARP) << QStringList{"Sharp=80"} << "sharp:80";
+    QTest::newRow("pencil") << int(IDC_PENCIL) << QStringList{"Edge=30", "Depth=70"} << "pencil:30,70";
+    QTest::newRow("soft") << int(IDC_SOFT) << QStringList{} << "soft";
+    // A negative hue, which SetParams refuses and the stored setting still carries.
+    QTest::newRow("saturation") << int(IDC_SATURATION) << QStringList{"Hue=-40", "Saturation=-20", "Value=30"}
+                                << "saturation:-40,-20,30";
+    QTest::newRow("auto") << int(IDC_AUTO) << QStringList{} << "auto";
+    QTest::newRow("frame 3") << int(IDC_FRAME) << QStringList{"FrameMode=3"} << "frame:3";
+    QTest::newRow("frame 6") << int(IDC_FRAME) << QStringList{"FrameMode=6"} << "frame:6";
+    QTest::newRow("frame 7") << int(IDC_FRAME) << QStringList{"FrameMode=7"} << "frame:7";
+    QTest::newRow("glass") << int(IDC_GLASS) << QStringList{"MosaicMode=2", "MosaicRate=60"} << "glass:2,60";
+}
+
 void UiTest::windowSavesWhatTheBatchToolWrites()
 {
+    QFETCH(int, nButton);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, strEffect);
     RandomFixSeed(7u);
     QVERIFY(WriteTestJpeg(Path("in.jpg"), 203, 151));
     m_pApp->WriteProfileInt(kSection, "CompressDenom", 2);
     m_pApp->WriteProfileInt(kSection, "CompressRate", 75);
-    m_pApp->WriteProfileInt(kSection, "MosaicMode", 2);
-    m_pApp->WriteProfileInt(kSection, "MosaicRate", 60);
+    for (const QString& strPair : stored) {
+        const QStringList pair = strPair.split('=');
+        m_pApp->WriteProfileInt(kSection, pair[0].toStdString(), pair[1].toInt());
+    }
     OpenDialog();
-    Click(IDC_GLASS);
+    Click(nButton);
+    // The click's reprocessing finds no picture yet; the drop then processes once, as the
+    // batch tool does, so the dotted frames draw the same numbers.
+    QCoreApplication::processEvents();
     LoadByDrop(QStringLiteral("in.jpg"));
     g_answers.fileAnswers = {Path("window.jpg")};
     Click(IDOK);
@@ -868,7 +895,7 @@ void UiTest::windowSavesWhatTheBatchToolWrites()
 
     QProcess batch;
     batch.start(QStringLiteral(LUMETTO_BATCH),
-                {"-r", "2", "-q", "75", "-e", "glass:2,60", "--seed", "7", "-o", Dir("batch.jpg"), Dir("in.jpg")});
+                {"-r", "2", "-q", "75", "-e", strEffect, "--seed", "7", "-o", Dir("batch.jpg"), Dir("in.jpg")});
     QVERIFY(batch.waitForFinished(30000));
     QCOMPARE(batch.exitCode(), 0);
     QFile window(Dir("window.jpg"));
