@@ -59,8 +59,8 @@ void CopyRows(const uint8_t* pSrc, const SourceWalk& walk, uint8_t* pBits, size_
     }
 }
 
-// Rows become columns. Square blocks of upright pixels: the block's source rows and
-// upright rows both stay in the cache, and its source rows sit on a few pages only.
+// Rows become columns. Square blocks of upright pixels: a block's source rows and upright
+// rows stay in the cache and on a few pages; each upright row of a block is written in one run.
 void TurnRows(const uint8_t* pSrc, const SourceWalk& walk, uint8_t* pBits, size_t nStride, int nWidth, int nHeight,
               int y0, int y1)
 {
@@ -71,10 +71,11 @@ void TurnRows(const uint8_t* pSrc, const SourceWalk& walk, uint8_t* pBits, size_
             pRows[y - t0] = DibRow(pBits, nStride, nHeight - 1 - y);
         for (int x0 = 0; x0 < nWidth; x0 += kTile) {
             const int x1 = x0 + kTile < nWidth ? x0 + kTile : nWidth;
-            for (int x = x0; x < x1; ++x) {
-                const uint8_t* pColumn = pSrc + walk.nStart + x * walk.nStepX;
-                for (int y = t0; y < t1; ++y)
-                    std::memcpy(pRows[y - t0] + 3 * static_cast<size_t>(x), pColumn + y * walk.nStepY, 3);
+            for (int y = t0; y < t1; ++y) {
+                const uint8_t* pIn = pSrc + walk.nStart + y * walk.nStepY;
+                uint8_t* pOut = pRows[y - t0];
+                for (int x = x0; x < x1; ++x)
+                    std::memcpy(pOut + 3 * static_cast<size_t>(x), pIn + x * walk.nStepX, 3);
             }
         }
     }
