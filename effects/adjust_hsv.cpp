@@ -4,6 +4,7 @@
 
 #include "effects/colour_model.h"
 #include "effects/hsv_tables.h"
+#include "effects/effect_bands.h"
 #include "effects/simd_kernels.h"
 #include "picture/dib_layout.h"
 
@@ -120,8 +121,10 @@ HsvPixel AdjustHsvWith(const SimdKernels& kernels, const uint8_t* pSrc, uint8_t*
     HsvTurns turns;
     BuildHsvTurns(factors, turns);
     const size_t nStride = DibStride(nWidth);
-    kernels.pfnAdjustHsvRows(pSrc, pDst, nWidth, nHeight, nStride, pLevels.get(), factors.dShift,
-                             turns.entries);
+    ForEachPlainBand(pSrc, pDst, nHeight, nStride, [&](const uint8_t* pIn, uint8_t* pOut, int nRows) {
+        kernels.pfnAdjustHsvRows(pIn, pOut, nWidth, nRows, nStride, pLevels.get(), factors.dShift,
+                                 turns.entries);
+    });
     // The engine keeps the last pixel's values; one more scalar conversion gives them.
     const uint8_t* pLast = DibRow(pSrc, nStride, nHeight - 1) + 3 * size_t(nWidth - 1);
     int nRed, nGreen, nBlue;

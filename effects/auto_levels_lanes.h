@@ -8,10 +8,12 @@
 
 constexpr size_t kLevelsBlock = 192;
 
-void AutoLevelsRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, size_t nStride)
+// The extremes of the interior rows 1..H-2, folded into pMax and pMin (three channels each).
+void AutoLevelsExtremes(const uint8_t* pSrc, int nWidth, int nHeight, size_t nStride, uint8_t* pMax,
+                        uint8_t* pMin)
 {
     if (nHeight <= 2 || nWidth <= 2)
-        return;  // no interior to measure or write
+        return;  // no interior to measure
     const size_t nBytes = 3 * (static_cast<size_t>(nWidth) - 2);
     uint8_t maxima[kLevelsBlock], minima[kLevelsBlock];
     for (size_t k = 0; k < kLevelsBlock; ++k) {
@@ -29,19 +31,21 @@ void AutoLevelsRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
             }
         }
     }
-    int nMax[3] = {0, 0, 0}, nMin[3] = {255, 255, 255};
     for (size_t k = 0; k < kLevelsBlock; ++k) {
-        nMax[k % 3] = maxima[k] > nMax[k % 3] ? maxima[k] : nMax[k % 3];
-        nMin[k % 3] = minima[k] < nMin[k % 3] ? minima[k] : nMin[k % 3];
+        pMax[k % 3] = maxima[k] > pMax[k % 3] ? maxima[k] : pMax[k % 3];
+        pMin[k % 3] = minima[k] < pMin[k % 3] ? minima[k] : pMin[k % 3];
     }
+}
+
+// Interior rows 1..H-2 stretched from nMin..nMax (per channel, nMax > nMin) to 0..255.
+void AutoLevelsStretch(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, size_t nStride,
+                       const int* nMax, const int* nMin)
+{
+    if (nHeight <= 2 || nWidth <= 2)
+        return;  // no interior to write
+    const size_t nBytes = 3 * (static_cast<size_t>(nWidth) - 2);
     int lows[kLevelsBlock];
     float spans[kLevelsBlock];
-    for (int ch = 0; ch < 3; ++ch) {
-        if (nMax[ch] == 0 || nMax[ch] <= nMin[ch])
-            nMax[ch] = 255;
-        if (nMin[ch] == 255 || nMin[ch] >= nMax[ch])
-            nMin[ch] = 0;
-    }
     for (size_t k = 0; k < kLevelsBlock; ++k) {
         lows[k] = nMin[k % 3];
         spans[k] = static_cast<float>(nMax[k % 3] - nMin[k % 3]);

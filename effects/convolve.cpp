@@ -1,5 +1,6 @@
 #include "effects/convolve.h"
 
+#include "effects/effect_bands.h"
 #include "effects/simd_kernels.h"
 #include "picture/dib_layout.h"
 
@@ -38,15 +39,28 @@ void reference::Convolve3x3(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int 
     }
 }
 
+namespace {
+
+void ConvolveWith(const SimdKernels& kernels, const uint8_t* pSrc, uint8_t* pDst, int nWidth,
+                  int nHeight, const double* pKernel)
+{
+    const size_t nStride = DibStride(nWidth);
+    ForEachInteriorBand(pSrc, pDst, nHeight, nStride, [&](const uint8_t* pIn, uint8_t* pOut, int nRows) {
+        kernels.pfnConvolve3x3Rows(pIn, pOut, nWidth, nRows, nStride, pKernel);
+    });
+}
+
+}  // namespace
+
 void Convolve3x3(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
                  const double* pKernel)
 {
-    SimdKernelsFor(isa).pfnConvolve3x3Rows(pSrc, pDst, nWidth, nHeight, DibStride(nWidth), pKernel);
+    ConvolveWith(SimdKernelsFor(isa), pSrc, pDst, nWidth, nHeight, pKernel);
 }
 
 void Convolve3x3(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, const double* pKernel)
 {
-    ActiveSimdKernels().pfnConvolve3x3Rows(pSrc, pDst, nWidth, nHeight, DibStride(nWidth), pKernel);
+    ConvolveWith(ActiveSimdKernels(), pSrc, pDst, nWidth, nHeight, pKernel);
 }
 
 }  // namespace fx

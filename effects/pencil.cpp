@@ -1,5 +1,6 @@
 #include "effects/pencil.h"
 
+#include "effects/effect_bands.h"
 #include "effects/simd_kernels.h"
 #include "picture/dib_layout.h"
 
@@ -47,15 +48,28 @@ void reference::PencilSketch(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int
     }
 }
 
+namespace {
+
+void PencilWith(const SimdKernels& kernels, const uint8_t* pSrc, uint8_t* pDst, int nWidth,
+                int nHeight, int nEdge, int nDensity)
+{
+    const size_t nStride = DibStride(nWidth);
+    ForEachInteriorBand(pSrc, pDst, nHeight, nStride, [&](const uint8_t* pIn, uint8_t* pOut, int nRows) {
+        kernels.pfnPencilRows(pIn, pOut, nWidth, nRows, nStride, nEdge, nDensity);
+    });
+}
+
+}  // namespace
+
 void PencilSketch(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
                   int nEdge, int nDensity)
 {
-    SimdKernelsFor(isa).pfnPencilRows(pSrc, pDst, nWidth, nHeight, DibStride(nWidth), nEdge, nDensity);
+    PencilWith(SimdKernelsFor(isa), pSrc, pDst, nWidth, nHeight, nEdge, nDensity);
 }
 
 void PencilSketch(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nEdge, int nDensity)
 {
-    ActiveSimdKernels().pfnPencilRows(pSrc, pDst, nWidth, nHeight, DibStride(nWidth), nEdge, nDensity);
+    PencilWith(ActiveSimdKernels(), pSrc, pDst, nWidth, nHeight, nEdge, nDensity);
 }
 
 }  // namespace fx

@@ -24,7 +24,8 @@ constinit const SimdKernels kKernels = {
     .pfnConvolve3x3Rows = Convolve3x3Rows,
     .pfnPencilRows = PencilRows,
     .pfnAdjustHsvRows = AdjustHsvRows,
-    .pfnAutoLevelsRows = AutoLevelsRows,
+    .pfnAutoLevelsExtremes = AutoLevelsExtremes,
+    .pfnAutoLevelsStretch = AutoLevelsStretch,
 };
 
 }  // namespace fx::baseline

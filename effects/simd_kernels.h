@@ -19,8 +19,10 @@ struct SimdKernels {
     void (*pfnAdjustHsvRows)(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
                              size_t nStride, const uint32_t* pLevels, double dShift,
                              const uint32_t* pTurns);
-    void (*pfnAutoLevelsRows)(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
-                              size_t nStride);
+    void (*pfnAutoLevelsExtremes)(const uint8_t* pSrc, int nWidth, int nHeight, size_t nStride,
+                                  uint8_t* pMax, uint8_t* pMin);
+    void (*pfnAutoLevelsStretch)(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                                 size_t nStride, const int* pMax, const int* pMin);
 };
 
 namespace baseline { extern const SimdKernels kKernels; }

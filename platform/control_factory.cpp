@@ -1,3 +1,4 @@
+#include "platform/radio_group.h"
 #include "platform/control_factory.h"
 
 #include <QButtonGroup>
@@ -201,6 +202,8 @@ std::map<int, QWidget*> CreateDialogControls(QWidget* pWindow, const DialogTempl
         if (item.nId >= 0)
             controls[item.nId] = pControl;
     }
+    for (QButtonGroup* pRadioGroup : pWindow->findChildren<QButtonGroup*>(Qt::FindDirectChildrenOnly))
+        MakeOneTabStop(pRadioGroup);
     return controls;
 }
 

@@ -9,6 +9,8 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -119,6 +121,19 @@ std::string AfxGetAppName()
     if (g_pApp && !g_pApp->m_strAppName.empty())
         return g_pApp->m_strAppName;
     return ExecutableBaseName().toStdString();
+}
+
+bool AfxHasDisplay(int argc, char** argv)
+{
+    for (const char* pszName : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* pszValue = std::getenv(pszName);
+        if (pszValue && *pszValue)
+            return true;
+    }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    return false;
 }
 
 #include "platform/fonts.h"

@@ -42,6 +42,10 @@ CWinApp* AfxGetApp();
 // The application name, or Qt's when no application object exists.
 std::string AfxGetAppName();
 
+// False when Qt would abort for want of a screen: no X or Wayland display is named and no
+// platform is chosen (QT_QPA_PLATFORM, -platform).
+bool AfxHasDisplay(int argc, char** argv);
+
 // The program's entry: makes the Qt application, prepares fonts and translations, then
 // runs the application object's InitInstance. Returns the exit status.
 int AfxWinMain(int argc, char** argv);

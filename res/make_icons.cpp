@@ -1,6 +1,7 @@
-// Draws the application icon at 16, 32 and 48 pixels: a small photograph (sky, sun,
+// Draws the application icon at 16, 32, 48 and 256 pixels: a small photograph (sky, sun,
 // hills) in a light frame with a retouching pencil across its corner.
-// Run once: lumetto_make_icons OUTDIR; the PNGs are kept in res/icons.
+// Run once: lumetto_make_icons OUTDIR; the PNGs are kept in res/icons. lumetto.svg there
+// draws the same shapes in the same 48-unit square.
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QString strDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    for (int nSize : {16, 32, 48})
+    for (int nSize : {16, 32, 48, 256})
         if (!DrawIcon(nSize).save(strDir + QStringLiteral("/lumetto-%1.png").arg(nSize)))
             return 1;
     return 0;

@@ -69,6 +69,12 @@ void CRetouchDlg::OnDropFiles(const CDropFiles& drop)
     }
 }
 
+LRESULT CRetouchDlg::OnOpenCmdLine(WPARAM, LPARAM)
+{
+    OnDropFiles(CDropFiles({m_strCmdLineFile}));
+    return 0;
+}
+
 void CRetouchDlg::OnSelchangeReduce()
 {
     UpdateData(true);

@@ -15,6 +15,9 @@ int CRetouchDlg::DrawPreview(int reprocess)
         return 0;
     const int nAreaWidth = pArea->width();
     const int nAreaHeight = pArea->height();
+    // The picture is reduced straight to device pixels, so a HiDPI screen shows full detail.
+    const qreal dpr = pArea->devicePixelRatioF();
+    const QSize deviceArea(qRound(nAreaWidth * dpr), qRound(nAreaHeight * dpr));
 
     if (reprocess)
         m_engine.Process();
@@ -23,8 +26,8 @@ int CRetouchDlg::DrawPreview(int reprocess)
     const bool bHasPicture = m_engine.m_pWork && m_engine.m_pWork->GetObject(&bm);
     const void* pBits = bHasPicture ? bm.bmBits : nullptr;
     // Painting alone redraws what was drawn, unless the working picture has been exchanged.
-    if (!reprocess && !m_preview.isNull() && pBits == m_pPreviewBits && m_preview.width() == nAreaWidth &&
-        m_preview.height() == nAreaHeight) {
+    if (!reprocess && !m_preview.isNull() && pBits == m_pPreviewBits && m_preview.size() == deviceArea &&
+        m_preview.devicePixelRatio() == dpr) {
         if (!m_bInPaint)
             update(pArea->geometry());
         return 0;
@@ -34,7 +37,8 @@ int CRetouchDlg::DrawPreview(int reprocess)
     const double sy = static_cast<double>(nAreaHeight) / m_engine.m_nHeight;
 
     // Filled before every stretch, so nothing of an earlier, larger picture remains.
-    m_preview = QImage(nAreaWidth, nAreaHeight, QImage::Format_RGB32);
+    m_preview = QImage(deviceArea, QImage::Format_RGB32);
+    m_preview.setDevicePixelRatio(dpr);
     m_preview.fill(palette().color(QPalette::Button));
 
     if (sx > sy) {
@@ -45,13 +49,15 @@ int CRetouchDlg::DrawPreview(int reprocess)
         m_rectPicture = QRect(0, (nAreaHeight - dh) / 2, nAreaWidth, dh);
     }
 
-    if (bHasPicture && m_rectPicture.width() > 0 && m_rectPicture.height() > 0 && m_rectPicture.x() >= 0 &&
-        m_rectPicture.y() >= 0) {
+    // The fit is decided in logical units; its edges land on the device pixels Qt paints them on.
+    const QRect device(QPoint(qRound(m_rectPicture.left() * dpr), qRound(m_rectPicture.top() * dpr)),
+                       QPoint(qRound((m_rectPicture.right() + 1) * dpr) - 1,
+                              qRound((m_rectPicture.bottom() + 1) * dpr) - 1));
+    if (bHasPicture && device.width() > 0 && device.height() > 0 && device.x() >= 0 && device.y() >= 0 &&
+        device.right() < deviceArea.width() && device.bottom() < deviceArea.height()) {
         const size_t nStride = static_cast<size_t>(m_preview.bytesPerLine());
-        uint8_t* pOut = m_preview.bits() + static_cast<size_t>(m_rectPicture.y()) * nStride +
-                        static_cast<size_t>(m_rectPicture.x()) * 4;
-        ReducePreview(bm.bmBits, bm.bmWidth, bm.bmHeight, pOut, m_rectPicture.width(), m_rectPicture.height(),
-                      nStride);
+        uint8_t* pOut = m_preview.bits() + static_cast<size_t>(device.y()) * nStride + static_cast<size_t>(device.x()) * 4;
+        ReducePreview(bm.bmBits, bm.bmWidth, bm.bmHeight, pOut, device.width(), device.height(), nStride);
     }
     m_pPreviewBits = pBits;
     if (!m_bInPaint)

@@ -31,6 +31,7 @@ CRetouchDlg::CRetouchDlg(QWidget* pParent)
     MapNotify(Notify::EditChange, IDC_EDIT2, &CRetouchDlg::OnChangeEdit2);
     MapNotify(Notify::EditChange, IDC_EDIT3, &CRetouchDlg::OnChangeEdit3);
     MapMessage(WM_REPROCESS, &CRetouchDlg::OnReprocess);
+    MapMessage(WM_OPENCMDLINE, &CRetouchDlg::OnOpenCmdLine);
     MapNotify(Notify::Clicked, IDC_OPEN, &CRetouchDlg::OnOpen);
     MapNotify(Notify::Clicked, IDCANCEL, &CRetouchDlg::OnExit);
     MapNotify(Notify::ListSelChange, IDC_KINDLIST, &CRetouchDlg::OnSelchangeKindList);
@@ -106,6 +107,8 @@ bool CRetouchDlg::OnInitDialog()
         (this->*effect.pfnHandler)();
         CheckDlgButton(effect.nId, BST_CHECKED);
     }
+    if (!m_strCmdLineFile.empty())
+        PostMessage(WM_OPENCMDLINE);
     return true;
 }
 

@@ -17,6 +17,8 @@ class CProfileStore;
 
 // Asks the window to reprocess and redraw the preview; posted, one pass per message.
 inline constexpr unsigned WM_REPROCESS = WM_USER + 2000;
+// Opens the file named on the command line once the window is up, as a drop of it would.
+inline constexpr unsigned WM_OPENCMDLINE = WM_USER + 2001;
 
 class CRetouchDlg : public CDialog {
     Q_OBJECT
@@ -39,6 +41,7 @@ public:
     std::string m_strOutName;
     std::string m_strReduce;
     std::string m_strQuality;
+    std::string m_strCmdLineFile;  // the file to open at start; empty: none
 
     // Where the last DrawPreview put the picture inside the preview area (empty: nowhere).
     QRect PreviewRect() const { return m_rectPicture; }
@@ -53,6 +56,7 @@ protected:
     void OnDestroy() override;
 
     LRESULT OnReprocess(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenCmdLine(WPARAM wParam, LPARAM lParam);
     void OnSave();
     void OnOpen();
     void OnExit();
@@ -91,7 +95,7 @@ private:
     std::unique_ptr<CProfileStore> m_pProfile;
     std::unique_ptr<CSettingsStore> m_pSettings;
     SaveChoices m_saveChoices;
-    QImage m_preview;   // the preview area as last drawn
+    QImage m_preview;   // the preview area as last drawn, in device pixels
     QRect m_rectPicture;
     const void* m_pPreviewBits = nullptr;  // which working picture m_preview shows
     bool m_bInPaint = false;

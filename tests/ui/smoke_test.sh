@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real Lumetto under Xvfb, driven with xdotool: it starts with its caption, Escape
 # ends it and the 22 settings are written; a renamed copy keeps its own settings; a JPEG
-# opened through the real file dialog, given an effect and saved equals the batch tool's.
+# opened through the real file dialog, given an effect and saved equals the batch tool's,
+# and so does one named on the command line.
 # Usage: smoke_test.sh LUMETTO LUMETTO_BATCH WRITE_JPEG   (exit 77: skipped)
 set -euo pipefail
 
@@ -28,9 +29,10 @@ key_dir="$XDG_CONFIG_HOME/アプリケーション ウィザードで生成さ�
 
 fail() { echo "smoke test failed: $*" >&2; exit 1; }
 
-# Starts a program and waits for its visible window with the given name; sets pid and wid.
+# Starts a program (with any further arguments) and waits for its visible window with the
+# given name; sets pid and wid.
 start() {
-  "$1" & pid=$!
+  "$1" "${@:3}" & pid=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name "$2" | head -n 1) || fail "no window named $2"
   xdotool windowfocus --sync "$wid"
 }
@@ -91,4 +93,23 @@ wait_exit
 
 "$batch" -r 2 -q 60 -e saturation:0,40,10 -o "$work/batch.jpg" "$work/pics/in.jpg" || fail "batch tool failed"
 cmp "$work/pics/inm.jpg" "$work/batch.jpg" || fail "the window's file differs from the batch tool's"
+
+# 4. A file named on the command line (relative, as a file manager's "Open with" might) is
+# open once the window is up: 保存 at once writes the same picture.
+rm "$work/pics/inm.jpg"
+cd "$work/pics"
+start "$lumetto" "るめっと V1.06" in.jpg
+cd - >/dev/null
+click_du 270 312                       # 保存
+sleep 1
+xdotool key Return
+sleep 1
+[ -f "$work/pics/inm.jpg" ] || fail "the file named on the command line was not opened"
+xdotool windowfocus --sync "$wid"
+xdotool key Escape
+box=$(timeout 10 xdotool search --sync --onlyvisible --name "通知" | head -n 1) || fail "no exit question"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+wait_exit
+cmp "$work/pics/inm.jpg" "$work/batch.jpg" || fail "the file opened from the command line differs"
 echo "smoke test passed"

@@ -29,6 +29,7 @@
 
 #include "picture/dib_image.h"
 #include "engine/random.h"
+#include "platform/command_line.h"
 #include "platform/common_dialogs.h"
 #include "platform/fonts.h"
 #include "platform/win_app.h"
@@ -207,6 +208,15 @@ private slots:
     void windowSavesWhatTheBatchToolWrites_data();
     void windowSavesWhatTheBatchToolWrites();
     void portraitOpensUprightAndSavesAsTheBatchTool();
+
+    // The desktop around the window.
+    void commandLineNamesOneLocalFile_data();
+    void commandLineNamesOneLocalFile();
+    void commandLineFileOpensAsADropDoes();
+    void commandLineTextFileShowsTheDecodeError();
+    void noDisplayEndsWithOneLine();
+    void previewHasDevicePixels();
+    void effectButtonsAreOneTabStop();
 };
 
 void UiTest::firstStartShowsDefaultsAndWritesAll22()
@@ -938,6 +948,191 @@ void UiTest::portraitOpensUprightAndSavesAsTheBatchTool()
     QVERIFY(!app1.empty());
     QVERIFY(app1[0] == std::string("Exif\0\0", 6) + PhoneExif(false, 1, 120, 160, false));
     QVERIFY(SegmentsOf(window, 0xE2) == SegmentsOf(ReadFileBytes(Path("portrait.jpg")), 0xE2));
+}
+
+void UiTest::commandLineNamesOneLocalFile_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("expected");
+    const QString strHere = QDir::currentPath();
+    QTest::newRow("none") << QStringList{"Lumetto"} << QString();
+    QTest::newRow("relative") << QStringList{"Lumetto", "photo.jpg"} << strHere + "/photo.jpg";
+    QTest::newRow("absolute") << QStringList{"Lumetto", "/tmp/写真.jpg"} << QStringLiteral("/tmp/写真.jpg");
+    QTest::newRow("colon in name") << QStringList{"Lumetto", "a:b.jpg"} << strHere + "/a:b.jpg";
+    QTest::newRow("file uri") << QStringList{"Lumetto", "file:///tmp/%E5%86%99%20%E7%9C%9F.jpg"}
+                              << QStringLiteral("/tmp/写 真.jpg");
+    QTest::newRow("file uri, one slash") << QStringList{"Lumetto", "FILE:/tmp/a.jpg"} << QStringLiteral("/tmp/a.jpg");
+    QTest::newRow("remote uri") << QStringList{"Lumetto", "https://example.org/a.jpg"} << QString();
+    QTest::newRow("the rest ignored") << QStringList{"Lumetto", "/tmp/a.jpg", "/tmp/b.jpg", "-x"}
+                                      << QStringLiteral("/tmp/a.jpg");
+}
+
+void UiTest::commandLineNamesOneLocalFile()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, expected);
+    CCommandLineInfo cmdInfo;
+    cmdInfo.m_strFileName = "left over";
+    ParseCommandLine(cmdInfo, args);
+    QCOMPARE(QString::fromStdString(cmdInfo.m_strFileName), expected);
+}
+
+void UiTest::commandLineFileOpensAsADropDoes()
+{
+    QVERIFY(QDir().mkpath(Dir("旅行.2007")));
+    QVERIFY(WriteTestJpeg(Path("旅行.2007/photo"), 40, 30));
+    QDir::setCurrent(Dir("旅行.2007"));
+    // A path without a "." is decoded, and the name derived after it, as for a drop.
+    const QStringList cases[] = {
+        {"Lumetto", "photo", "second.jpg"},
+        {"Lumetto", QUrl::fromLocalFile(Dir("旅行.2007/photo")).toString(QUrl::FullyEncoded)},
+    };
+    for (const QStringList& args : cases) {
+        CCommandLineInfo cmdInfo;
+        ParseCommandLine(cmdInfo, args);
+        m_pDlg = std::make_unique<CRetouchDlg>();
+        m_pDlg->m_strCmdLineFile = cmdInfo.m_strFileName;
+        m_pDlg->Create();
+        m_pDlg->show();
+        // It waits for the window to be up, as a drop would.
+        QCOMPARE(m_pDlg->m_engine.m_nHeight, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(g_answers.boxes.empty());
+        QCOMPARE(m_pDlg->m_strPath, Path("旅行.2007/photo"));
+        QCOMPARE(m_pDlg->m_strOutName, Path("旅行m.jpg"));
+        QCOMPARE(m_pDlg->m_engine.m_nWidth, 20);  // the stored reduction, 1/2
+        QVERIFY(m_pDlg->GetDlgItem(IDC_HINT)->isHidden());
+        QCOMPARE(m_pDlg->PreviewRect().width(), m_pDlg->GetDlgItem(IDC_PICTURE)->width());
+        m_pDlg.reset();
+    }
+}
+
+void UiTest::commandLineTextFileShowsTheDecodeError()
+{
+    QFile text(Dir("notes.jpg"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("hello");
+    text.close();
+    m_pDlg = std::make_unique<CRetouchDlg>();
+    m_pDlg->m_strCmdLineFile = Path("notes.jpg");
+    m_pDlg->Create();
+    m_pDlg->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("JPGファイルで無いか、JPGファイルの読み込みに失敗しました。"));
+    QCOMPARE(g_answers.boxes[0].strCaption, std::string("通知"));
+    QCOMPARE(g_answers.boxes[0].nType, MB_OK | MB_ICONERROR);
+    QCOMPARE(m_pDlg->m_strPath, Path("notes.jpg"));
+    QVERIFY(m_pDlg->m_strOutName.empty());
+    QVERIFY(!m_pDlg->GetDlgItem(IDC_HINT)->isHidden());
+}
+
+void UiTest::noDisplayEndsWithOneLine()
+{
+    for (const QStringList& args : {QStringList{}, QStringList{Dir("photo.jpg")}}) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* pszName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(pszName));
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QString());  // empty counts as unset
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(LUMETTO_APP), args);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(program.readAllStandardError(),
+                 QByteArray("no display: Lumetto needs a graphical session; set DISPLAY or WAYLAND_DISPLAY\n"));
+        QVERIFY(program.readAllStandardOutput().isEmpty());
+    }
+}
+
+void UiTest::previewHasDevicePixels()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    QWidget* pArea = dlg.GetDlgItem(IDC_PICTURE);
+    pArea->resize(442, 387);
+    const qreal dpr = pArea->devicePixelRatioF();
+    // Run as it is and again under QT_SCALE_FACTOR, which must then take effect.
+    bool bScaled = false;
+    const double fScale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&bScaled);
+    QCOMPARE(dpr, bScaled ? fScale : 1.0);
+
+    // A picture of twice the area's size in one-pixel columns, alternately white and black.
+    const auto stripes = [] {
+        std::unique_ptr<DibImage> pDib = DibImage::Create(884, 774);
+        for (int y = 0; y < 774; ++y)
+            for (int x = 0; x < 884; x += 2)
+                std::memset(pDib->Bits() + static_cast<size_t>(y) * pDib->Stride() + static_cast<size_t>(x) * 3, 0xFF, 3);
+        return pDib;
+    };
+    dlg.m_engine.AttachSource(stripes());
+    dlg.m_engine.m_pWork->Attach(stripes());  // drawn as it is, without an effect
+    dlg.DrawPreview(0);
+
+    QCOMPARE(dlg.PreviewRect(), QRect(0, 0, 442, 387));  // the fit stays in logical units
+    const QImage& surface = dlg.PreviewSurface();
+    const QSize device(qRound(442 * dpr), qRound(387 * dpr));
+    QCOMPARE(surface.size(), device);
+    QCOMPARE(surface.devicePixelRatio(), dpr);
+    // What is painted on the screen: the grab of the area, in device pixels.
+    const QImage painted = dlg.grab(pArea->geometry()).toImage();
+    QCOMPARE(painted.size(), device);
+    const int y = device.height() / 2;
+    for (const QImage* pImage : {&surface, &painted}) {
+        if (dpr == 1.0)
+            QVERIFY(qAbs(qGray(pImage->pixel(100, y)) - 128) < 8);  // two columns to a pixel: grey
+        if (dpr == 2.0)
+            for (int x = 100; x < 110; ++x)  // every column on a device pixel of its own
+                QCOMPARE(qGray(pImage->pixel(x, y)), x % 2 == 0 ? 255 : 0);
+    }
+}
+
+void UiTest::effectButtonsAreOneTabStop()
+{
+    m_pApp->WriteProfileInt(kSection, "ModMode", 0);
+    CRetouchDlg& dlg = OpenDialog();
+    const auto focused = [&dlg] { return dlg.focusWidget()->objectName().mid(3).toInt(); };
+    const auto press = [&dlg](Qt::Key key) { QTest::keyClick(dlg.focusWidget(), key); };
+    // The controls that Tab visits from the focused one until it comes back.
+    const auto tabCycle = [&] {
+        std::vector<int> ids = {focused()};
+        for (press(Qt::Key_Tab); focused() != ids.front() && ids.size() < 30; press(Qt::Key_Tab))
+            ids.push_back(focused());
+        return ids;
+    };
+
+    // No effect stored, nothing checked, every row shown: the first button holds the stop.
+    QCOMPARE(focused(), IDC_OPEN);
+    const std::vector<int> atStart = {IDC_OPEN,    IDOK,      IDCANCEL,  IDC_SHARP, IDC_SLIDER2,
+                                      IDC_SLIDER1, IDC_SLIDER3, IDC_EDIT1, IDC_EDIT2, IDC_EDIT3,
+                                      IDC_KINDLIST, IDC_REDUCE, IDC_QUALITY};
+    QCOMPARE(tabCycle(), atStart);
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Tab);
+    QCOMPARE(focused(), IDC_SHARP);
+    QVERIFY(!Item<QAbstractButton>(IDC_SHARP)->isChecked());
+
+    // Left from the first wraps round to the last and checks it, as a click would.
+    press(Qt::Key_Left);
+    QCOMPARE(focused(), IDC_GLASS);
+    QVERIFY(Item<QAbstractButton>(IDC_GLASS)->isChecked());
+    QCOMPARE(AppSettings.ModMode, 7);
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    QCOMPARE(focused(), IDC_PENCIL);
+    QVERIFY(Item<QAbstractButton>(IDC_PENCIL)->isChecked());
+    QVERIFY(!Item<QAbstractButton>(IDC_SHARP)->isChecked());
+    QCOMPARE(AppSettings.ModMode, 2);
+
+    // Now the checked button is the stop, both ways round; the rest keeps its order.
+    const std::vector<int> withPencil = {IDC_PENCIL, IDC_SLIDER2, IDC_SLIDER1, IDC_EDIT1, IDC_EDIT2,
+                                         IDC_REDUCE, IDC_QUALITY, IDC_OPEN, IDOK, IDCANCEL};
+    QCOMPARE(tabCycle(), withPencil);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Backtab);
+    QCOMPARE(focused(), IDC_PENCIL);
+    press(Qt::Key_Backtab);
+    QCOMPARE(focused(), IDCANCEL);
 }
 
 int main(int argc, char** argv)
