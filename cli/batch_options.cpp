@@ -1,5 +1,7 @@
 #include "cli/batch_options.h"
 
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,7 @@ const char* BatchUsage()
         "  -e, --effect EFFECT repeatable; each applies to the previous result:\n" +
         EffectUsage() +
         "      --seed N        seed the random effects with N instead of the clock\n"
+        "      --max-pixels N  refuse JPEG input declaring more than N pixels (default 268435456)\n"
         "  -o, --output PATH   .jpg/.jpeg baseline JPEG, .bmp 24-bit BMP, .ppm binary PPM;\n"
         "                      without -o each result goes beside its input as <stem>m.jpg\n"
         "  -h, --help          show this help\n"
@@ -100,7 +103,8 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         }
         const bool bKnown = strName == "-r" || strName == "--reduce" || strName == "-q" ||
                             strName == "--quality" || strName == "-e" || strName == "--effect" ||
-                            strName == "--seed" || strName == "-o" || strName == "--output";
+                            strName == "--seed" || strName == "--max-pixels" || strName == "-o" ||
+                            strName == "--output";
         if (!bKnown) {
             *pError = "unknown option '" + strArg + "'";
             return false;
@@ -136,6 +140,12 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
                 return false;
             }
             options.seed = static_cast<unsigned>(nValue);
+        } else if (strName == "--max-pixels") {
+            if (!ParseIntInRange(strValue.c_str(), 1, LONG_MAX, &nValue)) {
+                *pError = "the pixel limit must be a positive integer, not '" + strValue + "'";
+                return false;
+            }
+            options.nMaxPixels = nValue;
         } else {
             options.strOutput = strValue;
         }

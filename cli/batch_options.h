@@ -1,17 +1,20 @@
 // The batch tool's command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/effect_request.h"
+#include "engine/image_engine.h"
 
 struct BatchOptions {
     int nReduce = 1;
     int nQuality = 60;
     std::vector<EffectRequest> effects;
     std::optional<unsigned> seed;
+    int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;
     std::string strOutput;  // empty: beside each input
     std::vector<std::string> inputs;
     bool bHelp = false;

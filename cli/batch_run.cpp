@@ -85,6 +85,7 @@ int RunBatch(const BatchOptions& options)
 {
     RandomFixSeed(options.seed);
     CImageEngine engine;
+    engine.m_nMaxPixels = options.nMaxPixels;
 
     const size_t nCount = options.inputs.size();
     const bool bProgress = nCount > 1 && isatty(STDERR_FILENO);

@@ -78,9 +78,10 @@ bool ReadPicture(CImageEngine& engine, const std::string& strPath, int nReduce, 
         engine.AttachSource(ReadPpm(strPath, pError));
         return !engine.m_pSource->IsEmpty();
     default:
-        if (engine.LoadJpeg(strPath, nReduce))
+        if (engine.LoadJpeg(strPath, nReduce, pError))
             return true;
-        *pError = "not a JPEG, BMP or PPM file, or the JPEG cannot be decoded";
+        if (pError->empty())
+            *pError = "not a JPEG, BMP or PPM file, or the JPEG cannot be decoded";
         return false;
     }
 }

@@ -3,6 +3,7 @@
 // bands from a table built per call, the dotted ones go pixel by pixel with a running ramp,
 // so that their draws keep the memory order: row 0 first, column 0 first.
 #include "effects/decor_rows.h"
+#include "effects/effect_bands.h"
 #include "effects/frame.h"
 #include "picture/dib_layout.h"
 
@@ -50,8 +51,10 @@ void PaintRightBand(const uint8_t* pSrcRow, uint8_t* pDstRow, int nFrom, int nTo
                                 nVertical + static_cast<int>(ramp.Value()), pDraw);
 }
 
+// Rows nFirst..nLast-1.
 template <int Variant>
-void PaintBands(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, RandomDraw pDraw)
+void PaintBandRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, RandomDraw pDraw,
+                   int nFirst, int nLast)
 {
     const size_t nStride = DibStride(nWidth);
     // The left band wins where the bands overlap; the middle may be empty.
@@ -59,7 +62,7 @@ void PaintBands(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int
     const int nRightStart = nWidth - nBand > nLeftEnd ? nWidth - nBand : nLeftEnd;
     const long long nRightFrom = static_cast<long long>(nRightStart) + nBand - nWidth;
     const decor::RampBytes table(Variant == 0 ? nBand : 1);  // the plain kinds only
-    for (int i = 0; i < nHeight; ++i) {
+    for (int i = nFirst; i < nLast; ++i) {
         const uint8_t* pSrcRow = DibRow(pSrc, nStride, i);
         uint8_t* pDstRow = DibRow(pDst, nStride, i);
         long long nRowAmount = 0;
@@ -85,6 +88,19 @@ void PaintBands(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int
                 PaintBandPixel<Variant>(pSrcRow + 3 * x, pDstRow + 3 * x, nVertical, pDraw);
         PaintRightBand<Variant>(pSrcRow, pDstRow, nRightStart, nWidth, nVertical, nBand, nWidth, pDraw);
     }
+}
+
+template <int Variant>
+void PaintBands(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nBand, RandomDraw pDraw)
+{
+    // The dotted kinds draw in memory order, so they keep to one thread.
+    if (Variant != 0) {
+        PaintBandRows<Variant>(pSrc, pDst, nWidth, nHeight, nBand, pDraw, 0, nHeight);
+        return;
+    }
+    ForEachRowBand(nHeight, kMinBandRows, [&](int nFirst, int nLast) {
+        PaintBandRows<Variant>(pSrc, pDst, nWidth, nHeight, nBand, pDraw, nFirst, nLast);
+    });
 }
 
 }  // namespace

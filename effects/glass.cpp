@@ -1,6 +1,7 @@
 #include "effects/glass.h"
 
 #include "effects/decor_rows.h"
+#include "effects/effect_bands.h"
 #include "picture/dib_layout.h"
 
 namespace fx {
@@ -34,29 +35,28 @@ void PaintGlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
     const int nTile = GlassTileSide(nWidth, nCount);
     const long long nAmp = GlassAmplitude(nDepth);
     const size_t nStride = DibStride(nWidth);
-    int nTileRow = 0, nRowInTile = 0;
-    for (int i = 0; i < nHeight; ++i) {
-        const uint8_t* pSrcRow = DibRow(pSrc, nStride, i);
-        uint8_t* pDstRow = DibRow(pDst, nStride, i);
-        const long long nBaseIndex = (static_cast<long long>(nWidth) * nTileRow) / nTile;
-        long long nIndex = nBaseIndex % kRandomTableSize;
-        for (int x = 0; x < nWidth; x += nTile) {
-            const int nEnd = nWidth - x > nTile ? x + nTile : nWidth;
-            long long nAdd = (nAmp * pRandom[nIndex]) / kRandomMax;
-            // Beyond ±255 every value lands on its limit anyway.
-            nAdd = nAdd > 255 ? 255 : nAdd < -255 ? -255 : nAdd;
-            if (nAdd >= 0)
-                decor::LightenPixels(pSrcRow, pDstRow, x, nEnd, static_cast<int>(nAdd));
-            else
-                decor::DarkenPixels(pSrcRow, pDstRow, x, nEnd, static_cast<int>(-nAdd));
-            if (++nIndex == kRandomTableSize)
-                nIndex = 0;
+    // A row's tiles depend on its index alone (the table is filled before painting).
+    ForEachRowBand(nHeight, kMinBandRows, [&](int nFirst, int nLast) {
+        for (int i = nFirst; i < nLast; ++i) {
+            const uint8_t* pSrcRow = DibRow(pSrc, nStride, i);
+            uint8_t* pDstRow = DibRow(pDst, nStride, i);
+            const long long nTileRow = i / nTile;
+            const long long nBaseIndex = (static_cast<long long>(nWidth) * nTileRow) / nTile;
+            long long nIndex = nBaseIndex % kRandomTableSize;
+            for (int x = 0; x < nWidth; x += nTile) {
+                const int nEnd = nWidth - x > nTile ? x + nTile : nWidth;
+                long long nAdd = (nAmp * pRandom[nIndex]) / kRandomMax;
+                // Beyond ±255 every value lands on its limit anyway.
+                nAdd = nAdd > 255 ? 255 : nAdd < -255 ? -255 : nAdd;
+                if (nAdd >= 0)
+                    decor::LightenPixels(pSrcRow, pDstRow, x, nEnd, static_cast<int>(nAdd));
+                else
+                    decor::DarkenPixels(pSrcRow, pDstRow, x, nEnd, static_cast<int>(-nAdd));
+                if (++nIndex == kRandomTableSize)
+                    nIndex = 0;
+            }
         }
-        if (++nRowInTile == nTile) {
-            nRowInTile = 0;
-            ++nTileRow;
-        }
-    }
+    });
 }
 
 }  // namespace fx

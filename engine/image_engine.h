@@ -26,8 +26,10 @@ public:
     int SetParams(int nFirst, int nSecond, int nThird);
 
     // Decodes a JPEG file into a new source picture, reduced by the denominator, turned
-    // upright by its EXIF orientation unless m_bAutoOrient is off; keeps its metadata.
-    bool LoadJpeg(std::string strPath, int nDenom);
+    // upright by its EXIF orientation unless m_bAutoOrient is off; keeps its metadata. A
+    // file over the decode budget or with too many scans is refused with a reason in
+    // *pReason; other failures leave it empty.
+    bool LoadJpeg(std::string strPath, int nDenom, std::string* pReason = nullptr);
     // Encodes the holder's picture as a baseline JPEG with the loaded photo's metadata as
     // the strip choices allow: 0 written, -1 no memory, -2 cannot open the file, -3 the
     // encoder failed (nothing left behind), -4 no picture.
@@ -47,6 +49,12 @@ public:
 
     // The result becomes the picture the next effect starts from.
     void CarryOver() { std::swap(m_pSource, m_pWork); }
+    // The decode budget: files declaring more pixels are refused. 2^28 lets a 200-megapixel
+    // camera file through at 1/1 with a third to spare.
+    static constexpr int64_t kDefaultMaxPixels = int64_t(1) << 28;
+    // Memory a decode may hold per budget pixel: the 3-byte picture, plus a multi-scan
+    // file's coefficients (3 bytes a pixel at 4:2:0, 6 at 4:4:4) with room to spare.
+    static constexpr uint64_t kDecodeBytesPerPixel = 8;
 
     int m_nType;
     std::unique_ptr<CBitmap> m_pSource;
@@ -65,6 +73,7 @@ public:
     double m_kernelSoft[9];
     double m_kernelSharp[9];
     std::unique_ptr<int[]> m_pRandom;
+    int64_t m_nMaxPixels = kDefaultMaxPixels;
 
     // What the loaded photo carries besides its pixels, for the next save.
     PhotoMetadata m_metadata;

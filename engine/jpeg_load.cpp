@@ -3,9 +3,12 @@
 // Everything that a fatal library error must release lives in LoadState, so the jump
 // back to the set-up point leaves no object with a destructor half-way.
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/image_engine.h"
 #include "engine/jpeg_error.h"
@@ -14,9 +17,24 @@
 
 namespace {
 
+// Real progressive photos cover each component with five or six scans. Every scan walks
+// all the blocks of its components even when it codes nothing, so the count per
+// component, not in all, bounds the time (64 at the budget's size: a few seconds).
+constexpr int kMaxScansPerComponent = 64;
+constexpr uint64_t kLibrarySpareBytes = uint64_t(64) << 20;
+
+struct ScanLimit {
+    jpeg_progress_mgr pub;  // first, so the library's pointer is ours too
+    int nLastScan = 0;
+    int nScans[MAX_COMPONENTS] = {};  // by the component's place in the frame
+    bool bExceeded = false;
+};
+
 struct LoadState {
     jpeg_decompress_struct info;
     JpegErrorManager error;
+    ScanLimit scans;
+    std::string strReason;  // why a readable file was refused; empty otherwise
     bool bCreated = false;
     FILE* pFile = nullptr;
     uint8_t* pRow = nullptr;
@@ -65,6 +83,40 @@ void StoreRow(const uint8_t* pIn, int nComponents, bool bInverted, uint8_t* pOut
     }
 }
 
+// Called between steps of the decode; counts each new scan over its components and ends
+// the decode by the error path once one has too many.
+extern "C" void CountScans(j_common_ptr pCommon)
+{
+    j_decompress_ptr pInfo = reinterpret_cast<j_decompress_ptr>(pCommon);
+    ScanLimit* pLimit = reinterpret_cast<ScanLimit*>(pInfo->progress);
+    if (pInfo->input_scan_number == pLimit->nLastScan)
+        return;
+    pLimit->nLastScan = pInfo->input_scan_number;
+    for (int i = 0; i < pInfo->comps_in_scan; ++i) {
+        if (++pLimit->nScans[pInfo->cur_comp_info[i]->component_index] > kMaxScansPerComponent) {
+            pLimit->bExceeded = true;
+            (*pCommon->err->error_exit)(pCommon);
+        }
+    }
+}
+
+// What the decode will hold at once: our picture and, when the file has several scans, the
+// library's coefficients of the whole declared picture (2 bytes each, padded to whole
+// blocks and sampling units), which it keeps whatever the reduction.
+uint64_t DecodeBytes(const jpeg_decompress_struct& info)
+{
+    uint64_t nBytes = DibStride(static_cast<int>(info.output_width)) * uint64_t(info.output_height);
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info)))
+        return nBytes;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& comp = info.comp_info[c];
+        const uint64_t nAcross = (comp.width_in_blocks + comp.h_samp_factor - 1) / comp.h_samp_factor * comp.h_samp_factor;
+        const uint64_t nDown = (comp.height_in_blocks + comp.v_samp_factor - 1) / comp.v_samp_factor * comp.v_samp_factor;
+        nBytes += nAcross * nDown * sizeof(JBLOCK);
+    }
+    return nBytes;
+}
+
 bool OutputIsUsable(const jpeg_decompress_struct& info)
 {
     switch (info.out_color_space) {
@@ -91,17 +143,27 @@ void ReleaseState(LoadState* pState)
 
 // Runs the library from header to finish. Returns false after a fatal library error or a
 // refused picture; the caller releases the state either way.
-bool Decode(LoadState* pState, int nDenom)
+bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels)
 {
     jpeg_decompress_struct* pInfo = &pState->info;
     pInfo->err = jpeg_std_error(&pState->error.pub);
     pState->error.pub.error_exit = JpegErrorExit;
     pState->error.bPrintMessage = false;
-    if (setjmp(pState->error.jump))
+    if (setjmp(pState->error.jump)) {
+        if (pState->scans.bExceeded)
+            pState->strReason = "too many scans";
         return false;
+    }
 
     jpeg_create_decompress(pInfo);
     pState->bCreated = true;
+    const uint64_t nMaxBytes = CImageEngine::kDecodeBytesPerPixel * static_cast<uint64_t>(nMaxPixels);
+    // A second line behind the budget below: the library refuses to hold more itself. Its
+    // tables and row buffers, which the budget leaves out, stay well within the spare.
+    pInfo->mem->max_memory_to_use =
+        static_cast<long>(std::min<uint64_t>(nMaxBytes + kLibrarySpareBytes, LONG_MAX));
+    pState->scans.pub.progress_monitor = CountScans;
+    pInfo->progress = &pState->scans.pub;
     jpeg_stdio_src(pInfo, pState->pFile);
     KeepMetadataMarkers(pInfo);
     jpeg_read_header(pInfo, TRUE);
@@ -119,6 +181,16 @@ bool Decode(LoadState* pState, int nDenom)
     // CMYK and YCCK come out as CMYK; we turn them into light ourselves.
     if (pInfo->jpeg_color_space == JCS_YCCK)
         pInfo->out_color_space = JCS_CMYK;
+
+    // The budget, before the library allocates anything large. The declared size counts
+    // at every reduction: the library walks every block of it.
+    jpeg_calc_output_dimensions(pInfo);
+    if (uint64_t(pInfo->image_width) * pInfo->image_height > static_cast<uint64_t>(nMaxPixels) ||
+        DecodeBytes(*pInfo) > nMaxBytes) {
+        pState->strReason = "the picture is too large: " + std::to_string(pInfo->image_width) + " × " +
+                            std::to_string(pInfo->image_height);
+        return false;
+    }
 
     jpeg_start_decompress(pInfo);
     if (!OutputIsUsable(*pInfo))
@@ -158,17 +230,21 @@ bool Decode(LoadState* pState, int nDenom)
 
 }  // namespace
 
-bool CImageEngine::LoadJpeg(std::string strPath, int nDenom)
+bool CImageEngine::LoadJpeg(std::string strPath, int nDenom, std::string* pReason)
 {
     m_pSource->DeleteObject();
     m_metadata = PhotoMetadata();
+    if (pReason)
+        pReason->clear();
 
     LoadState state;
     state.pFile = std::fopen(strPath.c_str(), "rb");
     if (!state.pFile)
         return false;
 
-    const bool bDecoded = Decode(&state, nDenom);
+    const bool bDecoded = Decode(&state, nDenom, m_nMaxPixels);
+    if (pReason)
+        *pReason = state.strReason;
     std::unique_ptr<DibImage> pDib;
     if (bDecoded) {
         pDib.reset(state.pDib);
@@ -176,8 +252,11 @@ bool CImageEngine::LoadJpeg(std::string strPath, int nDenom)
     }
     ReleaseState(&state);
     if (pDib && m_bAutoOrient && state.metadata.nOrientation != 1) {
-        // Upright before anything else sees the picture: sizes, preview, effects, save.
+        // Upright before anything else sees the picture: sizes, preview, effects, save. The
+        // decoder's memory is gone by now, so two pictures stay within the decode budget.
         pDib = OrientDib(*pDib, state.metadata.nOrientation);
+        if (!pDib && pReason)
+            *pReason = "not enough memory to turn the picture upright";
         NoteTurnedUpright(&state.metadata, OrientationSwapsSides(state.metadata.nOrientation));
     }
     if (!pDib)

@@ -98,7 +98,8 @@ bool CWinApp::WriteProfileInt(const std::string& strSection, const std::string& 
 {
     QSettings& profile = Profile();
     profile.setValue(ToQt(strSection) + QLatin1Char('/') + ToQt(strEntry), static_cast<int>(nValue));
-    profile.sync();
+    if (m_nHeldWrites == 0)
+        profile.sync();
     return profile.status() == QSettings::NoError;
 }
 
@@ -107,6 +108,21 @@ bool CWinApp::WriteProfileString(const std::string& strSection, const std::strin
 {
     QSettings& profile = Profile();
     profile.setValue(ToQt(strSection) + QLatin1Char('/') + ToQt(strEntry), ToQt(strValue));
+    if (m_nHeldWrites == 0)
+        profile.sync();
+    return profile.status() == QSettings::NoError;
+}
+
+void CWinApp::BeginProfileWrites()
+{
+    ++m_nHeldWrites;
+}
+
+bool CWinApp::EndProfileWrites()
+{
+    if (m_nHeldWrites > 0 && --m_nHeldWrites > 0)
+        return true;
+    QSettings& profile = Profile();
     profile.sync();
     return profile.status() == QSettings::NoError;
 }

@@ -28,6 +28,10 @@ public:
     bool WriteProfileInt(const std::string& strSection, const std::string& strEntry, int32_t nValue);
     bool WriteProfileString(const std::string& strSection, const std::string& strEntry,
                             const std::string& strValue);
+    // Each write stores the whole file; between these two the writes are stored once, at
+    // the end. They nest.
+    void BeginProfileWrites();
+    bool EndProfileWrites();
 
     // The executable's base name without its extension, unless set before InitInstance.
     std::string m_strAppName;
@@ -36,6 +40,7 @@ public:
 private:
     QSettings& Profile();
     std::unique_ptr<QSettings> m_pProfile;
+    int m_nHeldWrites = 0;
 };
 
 CWinApp* AfxGetApp();

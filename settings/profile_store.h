@@ -18,4 +18,7 @@ public:
                                  int32_t nValue) = 0;
     virtual bool WriteProfileString(const std::string& strSection, const std::string& strEntry,
                                     const std::string& strValue) = 0;
+    // Writes between these two may be held back and stored together at the end.
+    virtual void BeginWrites() {}
+    virtual void EndWrites() {}
 };

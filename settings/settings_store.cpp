@@ -62,6 +62,8 @@ void CSettingsStore::LoadSettings()
 
 void CSettingsStore::SaveSettings()
 {
+    // The store rewrites its whole file on each write: once for all values, not once each.
+    m_store.BeginWrites();
     for (const SettingEntry& entry : kSettings) {
         if (const IntField* pInt = std::get_if<IntField>(&entry.field))
             m_store.WriteProfileInt(kSettingsSection, entry.pszName, AppSettings.*(*pInt));
@@ -69,4 +71,5 @@ void CSettingsStore::SaveSettings()
             m_store.WriteProfileString(kSettingsSection, entry.pszName,
                                        AppSettings.*std::get<TextField>(entry.field));
     }
+    m_store.EndWrites();
 }

@@ -29,3 +29,15 @@ bool CAppProfileStore::WriteProfileString(const std::string& strSection, const s
     CWinApp* pApp = AfxGetApp();
     return pApp && pApp->WriteProfileString(strSection, strEntry, strValue);
 }
+
+void CAppProfileStore::BeginWrites()
+{
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->BeginProfileWrites();
+}
+
+void CAppProfileStore::EndWrites()
+{
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->EndProfileWrites();
+}

@@ -11,4 +11,6 @@ public:
     bool WriteProfileInt(const std::string& strSection, const std::string& strEntry, int32_t nValue) override;
     bool WriteProfileString(const std::string& strSection, const std::string& strEntry,
                             const std::string& strValue) override;
+    void BeginWrites() override;
+    void EndWrites() override;
 };

@@ -11,10 +11,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include "engine/bmp_io.h"
 #include "picture/dib_image.h"
+#include "tests/engine/jpeg_forge.h"
 #include "tests/support/test_files.h"
 
 extern char** environ;
@@ -26,6 +28,7 @@ namespace {
 struct RunResult {
     int nExit = -1;
     std::string strErr;
+    long nPeakKb = 0;  // the program's peak resident memory
 };
 
 // Runs a program with its arguments (no shell), standard error captured in a file.
@@ -43,7 +46,9 @@ RunResult RunProgram(const std::vector<std::string>& args, const std::string& st
     RunResult result;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int nStatus = 0;
-        waitpid(pid, &nStatus, 0);
+        struct rusage usage {};
+        wait4(pid, &nStatus, 0, &usage);
+        result.nPeakKb = usage.ru_maxrss;
         result.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -103,6 +108,8 @@ TEST_F(BatchTool, ExitCodesAndMessages)
         {{strPhoto, "-e", "glass:1,-1"}, "from 0 to 100"},
         {{strPhoto, "-e", "pencil:1,2,3"}, "at most 2"},
         {{strPhoto, "-e", "blur"}, "unknown effect"},
+        {{strPhoto, "--max-pixels", "0"}, "pixel limit must be a positive integer"},
+        {{strPhoto, "--max-pixels=lots"}, "pixel limit must be a positive integer"},
         {{strPhoto, "-o", m_dir.Path("out.png")}, "unknown output format"},
         {{strPhoto, strPhoto, "-o", m_dir.Path("out.jpg")}, "existing folder"},
     };
@@ -128,6 +135,37 @@ TEST_F(BatchTool, BadInputsFailOneByOneAndTheRestIsDone)
     EXPECT_FALSE(fs::exists(m_dir.Path("out/textm.jpg")));
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path("out")), fs::directory_iterator()), 1);
+}
+
+TEST_F(BatchTool, HostileFilesAreRefusedWithTheReasonAndLittleMemory)
+{
+    // Before the limits the first took 6.3 GB and the second 2 GB; both were written out.
+    WriteFileBytes(m_dir.Path("wide.jpg"), WithFrameSize(FlatJpeg(16, 16, 3, true), 46000, 46000));
+    WriteFileBytes(m_dir.Path("flat.jpg"), WithFrameSize(FlatJpeg(16, 16, 3, false), 26000, 26000));
+    WriteFileBytes(m_dir.Path("scans.jpg"), WithScanRepeated(FlatJpeg(64, 64, 1, true), 2, 2000));
+    fs::create_directory(m_dir.Path("out"));
+    for (const char* pszReduce : {"1", "8"}) {
+        const RunResult result = RunBatch({"-r", pszReduce, m_dir.Path("wide.jpg"), m_dir.Path("flat.jpg"),
+                                           m_dir.Path("scans.jpg"), "-o", m_dir.Path("out")});
+        EXPECT_EQ(result.nExit, 1);
+        EXPECT_NE(result.strErr.find("wide.jpg: the picture is too large: 46000 × 46000\n"), std::string::npos)
+            << result.strErr;
+        EXPECT_NE(result.strErr.find("flat.jpg: the picture is too large: 26000 × 26000\n"), std::string::npos);
+        EXPECT_NE(result.strErr.find("scans.jpg: too many scans\n"), std::string::npos);
+        EXPECT_NE(result.strErr.find("0 written, 3 failed"), std::string::npos);
+        EXPECT_LT(result.nPeakKb, 512 * 1024);
+        EXPECT_TRUE(fs::is_empty(m_dir.Path("out")));
+    }
+
+    // The limit moves both ways.
+    const std::string strPhoto = Photo("photo.jpg", 64, 48);
+    RunResult result = RunBatch({"--max-pixels", "3071", strPhoto, "-o", m_dir.Path("small.bmp")});
+    EXPECT_EQ(result.nExit, 1);
+    EXPECT_NE(result.strErr.find("photo.jpg: the picture is too large: 64 × 48"), std::string::npos);
+    EXPECT_EQ(RunBatch({"--max-pixels=3072", strPhoto, "-o", m_dir.Path("small.bmp")}).nExit, 0);
+    WriteFileBytes(m_dir.Path("big.jpg"), WithFrameSize(FlatJpeg(16, 16, 1, false), 16385, 16384));
+    EXPECT_EQ(RunBatch({"-r", "8", m_dir.Path("big.jpg"), "-o", m_dir.Path("big.bmp")}).nExit, 1);
+    EXPECT_EQ(RunBatch({"-r", "8", "--max-pixels", "300000000", m_dir.Path("big.jpg"), "-o", m_dir.Path("big.bmp")}).nExit, 0);
 }
 
 TEST_F(BatchTool, DefaultNamesBesideTheInputAndNeverOverAnInput)

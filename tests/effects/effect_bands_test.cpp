@@ -8,6 +8,8 @@
 #include "effects/adjust_hsv.h"
 #include "effects/auto_levels.h"
 #include "effects/convolve.h"
+#include "effects/frame.h"
+#include "effects/glass.h"
 #include "effects/pencil.h"
 #include "tests/support/test_pictures.h"
 
@@ -22,11 +24,14 @@ struct BandCase {
 };
 
 double g_sharp[9];
+int g_table[fx::kRandomTableSize];
 
 std::vector<BandCase> Cases()
 {
     std::memcpy(g_sharp, fx::kSharpKernel, sizeof g_sharp);
     fx::SharpKernelForDepth(37, g_sharp);
+    for (int i = 0; i < fx::kRandomTableSize; ++i)
+        g_table[i] = (i * 7919) % (fx::kRandomMax + 1);
     return {
         {"sharp", [](auto s, auto d, int w, int h) { fx::Convolve3x3(s, d, w, h, g_sharp); },
          [](auto s, auto d, int w, int h) { fx::reference::Convolve3x3(s, d, w, h, g_sharp); }},
@@ -38,6 +43,12 @@ std::vector<BandCase> Cases()
          [](auto s, auto d, int w, int h) { fx::reference::AdjustHsv(s, d, w, h, -70, 30, -10); }},
         {"auto", [](auto s, auto d, int w, int h) { fx::AutoLevels(s, d, w, h); },
          [](auto s, auto d, int w, int h) { fx::reference::AutoLevels(s, d, w, h); }},
+        {"band frame", [](auto s, auto d, int w, int h) { fx::PaintBandFrame(s, d, w, h, h / 12, 0, nullptr); },
+         [](auto s, auto d, int w, int h) { fx::reference::PaintBandFrame(s, d, w, h, h / 12, 0, nullptr); }},
+        {"round frame", [](auto s, auto d, int w, int h) { fx::PaintRoundFrame(s, d, w, h, h / 10); },
+         [](auto s, auto d, int w, int h) { fx::reference::PaintRoundFrame(s, d, w, h, h / 10); }},
+        {"glass", [](auto s, auto d, int w, int h) { fx::PaintGlassTiles(s, d, w, h, 12, -60, g_table); },
+         [](auto s, auto d, int w, int h) { fx::reference::PaintGlassTiles(s, d, w, h, 12, -60, g_table); }},
     };
 }
 

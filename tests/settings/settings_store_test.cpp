@@ -19,6 +19,9 @@ public:
     std::map<std::string, std::variant<int32_t, std::string>> values;
     std::vector<std::string> reads;
     std::vector<std::string> writes;
+    int nHeld = 0;           // open BeginWrites
+    int nBatches = 0;        // EndWrites that closed the outermost one
+    int nWritesAlone = 0;    // writes outside any batch, each a file write of its own
 
     int32_t GetProfileInt(const std::string& strSection, const std::string& strEntry, int32_t nDefault) override
     {
@@ -38,16 +41,23 @@ public:
     }
     bool WriteProfileInt(const std::string& strSection, const std::string& strEntry, int32_t nValue) override
     {
-        writes.push_back(strEntry);
+        Wrote(strEntry);
         values[strSection + "/" + strEntry] = nValue;
         return true;
     }
     bool WriteProfileString(const std::string& strSection, const std::string& strEntry,
                             const std::string& strValue) override
     {
-        writes.push_back(strEntry);
+        Wrote(strEntry);
         values[strSection + "/" + strEntry] = strValue;
         return true;
+    }
+    void BeginWrites() override { ++nHeld; }
+    void EndWrites() override { nBatches += --nHeld == 0; }
+    void Wrote(const std::string& strEntry)
+    {
+        writes.push_back(strEntry);
+        nWritesAlone += nHeld == 0;
     }
 };
 
@@ -92,6 +102,10 @@ TEST_F(SettingsStoreTest, FirstStartGivesEveryDefaultInStoredOrder)
 
     store.SaveSettings();
     EXPECT_EQ(profile.writes, kStoredOrder);
+    // All 22 in one batch, so the file is written once.
+    EXPECT_EQ(profile.nBatches, 1);
+    EXPECT_EQ(profile.nHeld, 0);
+    EXPECT_EQ(profile.nWritesAlone, 0);
 }
 
 TEST_F(SettingsStoreTest, StoredValuesComeBackUnchangedAndUnvalidated)

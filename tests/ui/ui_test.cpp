@@ -27,6 +27,9 @@
 #include <optional>
 #include <vector>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "picture/dib_image.h"
 #include "engine/random.h"
 #include "platform/command_line.h"
@@ -171,6 +174,7 @@ private slots:
     // Start-up, settings and the exchange.
     void firstStartShowsDefaultsAndWritesAll22();
     void carriedThroughValuesWrittenBackUnchanged();
+    void closingWritesTheSettingsFileOnce();
     void negativeHueRoundTrips();
     void storedSharpAboveRange();
     void typingIntoTheDepthBox();
@@ -272,6 +276,31 @@ void UiTest::carriedThroughValuesWrittenBackUnchanged()
     QCOMPARE(next.GetProfileInt(kSection, "PicWindow", 0), 2);
     QCOMPARE(next.GetProfileInt(kSection, "Delete", 1), 0);
     QCOMPARE(next.GetProfileInt(kSection, "ModMode", 0), 3);
+}
+
+void UiTest::closingWritesTheSettingsFileOnce()
+{
+    OpenDialog();
+    const QFileInfo conf(ConfPath(m_pApp->m_strAppName));
+    QDir().mkpath(conf.absolutePath());
+    // Every store of the file ends as a link or a rename onto its name, or a write closed under it.
+    const int nNotify = inotify_init1(IN_NONBLOCK);
+    QVERIFY(nNotify >= 0);
+    QVERIFY(inotify_add_watch(nNotify, QFile::encodeName(conf.absolutePath()).constData(),
+                              IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE) >= 0);
+    const QString strText = CloseDialog();
+    int nStores = 0;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t nRead; (nRead = read(nNotify, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + nRead;) {
+            const inotify_event* pEvent = reinterpret_cast<const inotify_event*>(p);
+            nStores += pEvent->len && conf.fileName() == QFile::decodeName(pEvent->name);
+            p += sizeof(inotify_event) + pEvent->len;
+        }
+    }
+    close(nNotify);
+    QCOMPARE(nStores, 1);
+    QCOMPARE(strText.count(QRegularExpression(QStringLiteral("\\n\\w+="))), 22);
 }
 
 void UiTest::negativeHueRoundTrips()

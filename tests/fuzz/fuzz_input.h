@@ -1,0 +1,19 @@
+// Shared by the fuzz targets: the input as a file (the readers take paths) and what the
+// programs do with a picture once it has been read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CImageEngine;
+
+// Writes the input to this process's own temporary file and returns its path.
+const std::string& InputFile(const uint8_t* pData, size_t nSize);
+
+// Runs one effect, picked from the input, over the source picture and saves the result
+// as a JPEG to /dev/null, as the window does after a load.
+void ProcessAndSave(CImageEngine& engine, const uint8_t* pData, size_t nSize);
+
+// Decoding cost grows with the declared size; the fuzzer's budget keeps each run short.
+inline constexpr int64_t kFuzzMaxPixels = int64_t(1) << 20;

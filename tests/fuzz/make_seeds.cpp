@@ -1,0 +1,48 @@
+// Writes the fuzzers' starting corpus: the small files the tests make, one folder per
+// target. make_seeds DIR
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/bmp_io.h"
+#include "engine/ppm_io.h"
+#include "tests/support/test_files.h"
+#include "tests/engine/jpeg_forge.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds DIR\n");
+        return 2;
+    }
+    const fs::path dir = argv[1];
+    for (const char* pszTarget : {"jpeg", "bmp", "ppm"})
+        fs::create_directories(dir / pszTarget);
+    auto pixel = [](int x, int y) { return Rgb{uint8_t(x * 9), uint8_t(y * 5), uint8_t(x ^ y)}; };
+    const struct {
+        const char* pszName;
+        JpegKind kind;
+        int nWidth, nHeight;
+    } jpegs[] = {
+        {"baseline.jpg", JpegKind::Baseline, 17, 9},   {"progressive.jpg", JpegKind::Progressive, 24, 16},
+        {"exif.jpg", JpegKind::WithExif, 8, 8},        {"gray.jpg", JpegKind::Gray, 16, 5},
+        {"cmyk.jpg", JpegKind::AdobeCmyk, 9, 12},
+    };
+    for (const auto& j : jpegs)
+        WriteTestJpeg((dir / "jpeg" / j.pszName).string(), j.nWidth, j.nHeight, pixel, j.kind, 50);
+    WriteFileBytes((dir / "jpeg" / "gray-progressive.jpg").string(), FlatJpeg(16, 16, 1, true));
+    WriteFileBytes((dir / "jpeg" / "progressive-444.jpg").string(), FlatJpeg(8, 8, 3, true, true));
+
+    std::unique_ptr<DibImage> pDib = DibImage::Create(5, 3);
+    for (size_t i = 0; i < pDib->SizeBytes(); ++i)
+        pDib->Bits()[i] = static_cast<uint8_t>(i * 37);
+    std::string strError;
+    if (!WriteBmp((dir / "bmp" / "small.bmp").string(), *pDib, &strError) ||
+        !WritePpm((dir / "ppm" / "small.ppm").string(), *pDib, &strError)) {
+        std::fprintf(stderr, "make_seeds: %s\n", strError.c_str());
+        return 1;
+    }
+    return 0;
+}
