@@ -67,6 +67,9 @@ const char* BatchUsage()
         "      --max-pixels N  refuse JPEG input declaring more than N pixels (default 268435456)\n"
         "  -o, --output PATH   .jpg/.jpeg baseline JPEG, .bmp 24-bit BMP, .ppm binary PPM;\n"
         "                      without -o each result goes beside its input as <stem>m.jpg\n"
+        "      --no-auto-orient  keep a photo as stored instead of turning it by its EXIF orientation\n"
+        "      --strip         write JPEG files without metadata (kept by default: EXIF, ICC, XMP)\n"
+        "      --strip-gps     write JPEG files without the GPS position\n"
         "  -h, --help          show this help\n"
         "inputs: JPEG, 24-bit BMP, binary PPM\n"
         "exit status: 0 all written; 1 some input failed; 2 usage error\n";
@@ -89,6 +92,13 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         }
         if (strArg == "-h" || strArg == "--help") {
             options.bHelp = true;
+            continue;
+        }
+        if (strArg == "--no-auto-orient" || strArg == "--strip" || strArg == "--strip-gps") {
+            bool& bFlag = strArg == "--no-auto-orient" ? options.bAutoOrient
+                          : strArg == "--strip"        ? options.bStripMetadata
+                                                       : options.bStripGps;
+            bFlag = strArg != "--no-auto-orient";
             continue;
         }
         // Every other option takes a value, as the next argument or after '='.

@@ -15,6 +15,9 @@ struct BatchOptions {
     std::vector<EffectRequest> effects;
     std::optional<unsigned> seed;
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;
+    bool bAutoOrient = true;      // turn photos upright by their EXIF orientation
+    bool bStripMetadata = false;  // write bare JPEG files
+    bool bStripGps = false;       // write JPEG files without the GPS position
     std::string strOutput;  // empty: beside each input
     std::vector<std::string> inputs;
     bool bHelp = false;

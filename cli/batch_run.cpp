@@ -58,6 +58,12 @@ bool ProcessOne(CImageEngine& engine, const BatchOptions& options, const std::st
         std::fprintf(stderr, "lumetto-batch: %s: %s\n", strInput.c_str(), strError.c_str());
         return false;
     }
+    // Damaged metadata stops nothing; one line says what was left behind.
+    const bool bExif = engine.m_metadata.bExifUnreadable, bIcc = engine.m_metadata.bIccUnreadable;
+    if (bExif || bIcc)
+        std::fprintf(stderr, "lumetto-batch: %s: unreadable %s left out%s\n", strInput.c_str(),
+                     bExif && bIcc ? "EXIF data and colour profile" : bExif ? "EXIF data" : "colour profile",
+                     bExif ? ", the picture kept as stored" : "");
     CBitmap* pResult = engine.m_pSource.get();
     for (size_t i = 0; i < options.effects.size(); ++i) {
         // A later effect works on the previous result, as the window's carry-over does.
@@ -86,6 +92,9 @@ int RunBatch(const BatchOptions& options)
     RandomFixSeed(options.seed);
     CImageEngine engine;
     engine.m_nMaxPixels = options.nMaxPixels;
+    engine.m_bAutoOrient = options.bAutoOrient;
+    engine.m_bStripMetadata = options.bStripMetadata;
+    engine.m_bStripGps = options.bStripGps;
 
     const size_t nCount = options.inputs.size();
     const bool bProgress = nCount > 1 && isatty(STDERR_FILENO);

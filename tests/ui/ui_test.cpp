@@ -977,6 +977,19 @@ void UiTest::portraitOpensUprightAndSavesAsTheBatchTool()
     QVERIFY(!app1.empty());
     QVERIFY(app1[0] == std::string("Exif\0\0", 6) + PhoneExif(false, 1, 120, 160, false));
     QVERIFY(SegmentsOf(window, 0xE2) == SegmentsOf(ReadFileBytes(Path("portrait.jpg")), 0xE2));
+
+    // Chosen in the window menu, a bare file: what the batch tool writes with --strip.
+    ChooseMenuItemSoon(QStringLiteral("保存時にメタデータをすべて除く(&M)"));
+    m_pDlg->TrackSystemMenu(m_pDlg->mapToGlobal(QPoint(10, 10)));
+    g_answers.fileAnswers = {Path("window-bare.jpg")};
+    Click(IDOK);
+    batch.start(QStringLiteral(LUMETTO_BATCH), {"-r", "1", "-q", "60", "-e", "sharp:50", "--strip", "-o",
+                                                Dir("batch-bare.jpg"), Dir("portrait.jpg")});
+    QVERIFY(batch.waitForFinished(30000));
+    QCOMPARE(batch.exitCode(), 0);
+    const std::string bare = ReadFileBytes(Path("window-bare.jpg"));
+    QVERIFY(bare == ReadFileBytes(Path("batch-bare.jpg")));
+    QVERIFY(bare == WithoutApp1App2(window));
 }
 
 void UiTest::commandLineNamesOneLocalFile_data()
