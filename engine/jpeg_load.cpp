@@ -198,7 +198,7 @@ bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels)
 
     const int nWidth = static_cast<int>(pInfo->output_width);
     const int nHeight = static_cast<int>(pInfo->output_height);
-    pState->pDib = DibImage::Create(nWidth, nHeight).release();
+    pState->pDib = DibImage::CreateForOverwrite(nWidth, nHeight).release();
     if (!pState->pDib)
         return false;
     const bool bDirect = pInfo->out_color_space == JCS_EXT_BGR;

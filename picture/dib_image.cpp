@@ -50,8 +50,9 @@ size_t MappedSize(size_t nBytes)
     return (nBytes + kHugePage - 1) & ~(kHugePage - 1);
 }
 
-// A mapping of nMapped bytes whose content is all zero; nullptr when refused.
-void* TakeMapping(size_t nMapped)
+// A mapping of nMapped bytes, all zero when bClear (fresh pages always are); nullptr when
+// refused.
+void* TakeMapping(size_t nMapped, bool bClear)
 {
     SpareMapping& spare = Spare();
     {
@@ -61,7 +62,8 @@ void* TakeMapping(size_t nMapped)
         spare.p = nullptr;
         spare.nBytes = 0;
         if (p && nSpare == nMapped) {
-            ZeroBytes(static_cast<uint8_t*>(p), nMapped);
+            if (bClear)
+                ZeroBytes(static_cast<uint8_t*>(p), nMapped);
             return p;
         }
         if (p)
@@ -88,6 +90,21 @@ void GiveBackMapping(void* p, size_t nMapped)
 
 std::unique_ptr<DibImage> DibImage::Create(int nWidth, int nHeight)
 {
+    return Make(nWidth, nHeight, true);
+}
+
+std::unique_ptr<DibImage> DibImage::CreateForOverwrite(int nWidth, int nHeight)
+{
+    std::unique_ptr<DibImage> pDib = Make(nWidth, nHeight, false);
+    const size_t nPixelBytes = static_cast<size_t>(nWidth) * 3;
+    if (pDib && pDib->m_nStride > nPixelBytes)
+        for (int i = 0; i < nHeight; ++i)
+            std::memset(DibRow(pDib->m_pBits, pDib->m_nStride, i) + nPixelBytes, 0, pDib->m_nStride - nPixelBytes);
+    return pDib;
+}
+
+std::unique_ptr<DibImage> DibImage::Make(int nWidth, int nHeight, bool bClear)
+{
     if (nWidth < 1 || nHeight < 1)
         return nullptr;
     const size_t nStride = DibStride(nWidth);
@@ -100,7 +117,7 @@ std::unique_ptr<DibImage> DibImage::Create(int nWidth, int nHeight)
         return nullptr;
     if (nBytes >= kMapThreshold) {
         const size_t nMapped = MappedSize(nBytes);
-        void* p = TakeMapping(nMapped);
+        void* p = TakeMapping(nMapped, bClear);
         if (!p)
             return nullptr;
         pDib->m_pBits = static_cast<uint8_t*>(p);

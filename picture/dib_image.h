@@ -15,6 +15,10 @@ public:
     // A new all-black picture, or nullptr when the size is invalid, too large or
     // the memory cannot be had.
     static std::unique_ptr<DibImage> Create(int nWidth, int nHeight);
+    // The same, for a caller that writes every pixel of every row itself (a decoder): only
+    // the rows' padding is sure to be zero, so memory kept from an earlier picture is not
+    // cleared for nothing.
+    static std::unique_ptr<DibImage> CreateForOverwrite(int nWidth, int nHeight);
 
     ~DibImage();
     DibImage(const DibImage&) = delete;
@@ -32,6 +36,7 @@ public:
 
 private:
     DibImage() = default;
+    static std::unique_ptr<DibImage> Make(int nWidth, int nHeight, bool bClear);
 
     int m_nWidth = 0;
     int m_nHeight = 0;
