@@ -90,7 +90,7 @@ std::unique_ptr<DibImage> OrientDib(const DibImage& source, int nOrientation)
     const bool bSwap = OrientationSwapsSides(nOrientation);
     const int nWidth = bSwap ? source.Height() : source.Width();
     const int nHeight = bSwap ? source.Width() : source.Height();
-    std::unique_ptr<DibImage> pOut = DibImage::Create(nWidth, nHeight);
+    std::unique_ptr<DibImage> pOut = DibImage::CreateForOverwrite(nWidth, nHeight);  // every pixel written below
     if (!pOut)
         return nullptr;
 
