@@ -2,13 +2,19 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include <getopt.h>
+
+#include "batch/signal_cleanup.h"
 #include "cli/parse_int.h"
 #include "settings/effect_params.h"
 
 namespace {
+
+constexpr long kMaxJobs = kMaxWorkerProcesses;
 
 constexpr size_t kUsageWidth = 80;
 const std::string kUsageIndent(22, ' ');
@@ -53,114 +59,184 @@ std::string EffectUsage()
     return WrapUsage(forms) + WrapUsage(defaults);
 }
 
+// The option as the user wrote it: "--quality=abc" names "--quality", "-vq" names "-q".
+std::string OptionGiven(const std::string& strArgument)
+{
+    if (strArgument.rfind("--", 0) == 0)
+        return strArgument.substr(0, strArgument.find('='));
+    return strArgument.size() > 2 ? std::string{'-', strArgument.back()} : strArgument;
+}
+
 }  // namespace
 
 const char* BatchUsage()
 {
     static const std::string strUsage =
-        "usage: lumetto-batch [options] INPUT...      one INPUT with -o FILE, several with -o DIR\n"
+        "usage: lumetto-batch [options] INPUT...    one INPUT with -o FILE; any number with -o DIR/\n"
         "  -r, --reduce N      decode reduction for JPEG input: 1, 2, 4 or 8 (default 1)\n"
-        "  -q, --quality Q     JPEG quality (default 60)\n"
+        "  -q, --quality Q     JPEG quality from 1 to 100 (default 60)\n"
         "  -e, --effect EFFECT repeatable; each applies to the previous result:\n" +
         EffectUsage() +
-        "      --seed N        seed the random effects with N instead of the clock\n"
-        "      --max-pixels N  refuse JPEG input declaring more than N pixels (default 268435456)\n"
-        "  -o, --output PATH   .jpg/.jpeg baseline JPEG, .bmp 24-bit BMP, .ppm binary PPM;\n"
-        "                      without -o each result goes beside its input as <stem>m.jpg\n"
-        "      --no-auto-orient  keep a photo as stored instead of turning it by its EXIF orientation\n"
-        "      --strip         write JPEG files without metadata (kept by default: EXIF, ICC, XMP)\n"
+        "      --seed N        seed the random effects with N instead of the clock;\n"
+        "                      every file starts from it\n"
+        "      --max-pixels N  refuse JPEG input declaring more than N pixels\n"
+        "                      (default 268435456)\n"
+        "      --no-auto-orient  keep photos as stored, not turned by their EXIF orientation\n"
+        "      --strip         write JPEG files without metadata (by default the EXIF\n"
+        "                      data, ICC profile, XMP and density are kept)\n"
         "      --strip-gps     write JPEG files without the GPS position\n"
+        "  -o, --output PATH   a folder (existing, or ending in '/'), a file (.jpg/.jpeg,\n"
+        "                      .bmp, .ppm) or '-' for standard output; without -o each\n"
+        "                      result goes beside its input as <stem>m.jpg\n"
+        "  -f, --format F      jpg, bmp or ppm for derived names and standard output\n"
+        "      --suffix S      derived names are <stem>S.<ext> (default m)\n"
+        "      --unique        number clashing output names instead of refusing them\n"
+        "      --no-clobber    leave existing outputs alone, counted as skipped\n"
+        "  -j, --jobs N        files at once, each in a process (default: one per core)\n"
+        "      --files-from F  input names from F, one a line ('-': standard input)\n"
+        "  -0, --null          names in --files-from end with NUL, as find -print0 writes\n"
+        "  -n, --dry-run       print each input -> output and the effects; write nothing\n"
+        "  -v, --verbose       a line per file: input -> output (size, bytes)\n"
+        "      --quiet         errors only\n"
         "  -h, --help          show this help\n"
-        "inputs: JPEG, 24-bit BMP, binary PPM\n"
+        "      --version       show the version\n"
+        "inputs: JPEG, 24-bit BMP, binary PPM; '-' reads standard input\n"
         "exit status: 0 all written; 1 some input failed; 2 usage error\n";
     return strUsage.c_str();
 }
 
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::string* pError)
 {
+    enum LongOnly {
+        kSeed = 256, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion,
+        kNoAutoOrient, kStrip, kStripGps,
+    };
+    static const option kOptions[] = {
+        {"reduce", required_argument, nullptr, 'r'},
+        {"quality", required_argument, nullptr, 'q'},
+        {"effect", required_argument, nullptr, 'e'},
+        {"seed", required_argument, nullptr, kSeed},
+        {"max-pixels", required_argument, nullptr, kMaxPixels},
+        {"no-auto-orient", no_argument, nullptr, kNoAutoOrient},
+        {"strip", no_argument, nullptr, kStrip},
+        {"strip-gps", no_argument, nullptr, kStripGps},
+        {"output", required_argument, nullptr, 'o'},
+        {"format", required_argument, nullptr, 'f'},
+        {"suffix", required_argument, nullptr, kSuffix},
+        {"jobs", required_argument, nullptr, 'j'},
+        {"files-from", required_argument, nullptr, kFilesFrom},
+        {"null", no_argument, nullptr, '0'},
+        {"dry-run", no_argument, nullptr, 'n'},
+        {"no-clobber", no_argument, nullptr, kNoClobber},
+        {"unique", no_argument, nullptr, kUnique},
+        {"verbose", no_argument, nullptr, 'v'},
+        {"quiet", no_argument, nullptr, kQuiet},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
     BatchOptions options;
-    bool bOptionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string strArg = argv[i];
-        if (bOptionsEnded || strArg.empty() || strArg[0] != '-' || strArg == "-") {
-            options.inputs.push_back(strArg);
-            continue;
-        }
-        if (strArg == "--") {
-            bOptionsEnded = true;
-            continue;
-        }
-        if (strArg == "-h" || strArg == "--help") {
-            options.bHelp = true;
-            continue;
-        }
-        if (strArg == "--no-auto-orient" || strArg == "--strip" || strArg == "--strip-gps") {
-            bool& bFlag = strArg == "--no-auto-orient" ? options.bAutoOrient
-                          : strArg == "--strip"        ? options.bStripMetadata
-                                                       : options.bStripGps;
-            bFlag = strArg != "--no-auto-orient";
-            continue;
-        }
-        // Every other option takes a value, as the next argument or after '='.
-        std::string strName = strArg;
-        std::string strValue;
-        bool bHasValue = false;
-        const size_t nEquals = strArg.find('=');
-        if (strArg.rfind("--", 0) == 0 && nEquals != std::string::npos) {
-            strName = strArg.substr(0, nEquals);
-            strValue = strArg.substr(nEquals + 1);
-            bHasValue = true;
-        }
-        const bool bKnown = strName == "-r" || strName == "--reduce" || strName == "-q" ||
-                            strName == "--quality" || strName == "-e" || strName == "--effect" ||
-                            strName == "--seed" || strName == "--max-pixels" || strName == "-o" ||
-                            strName == "--output";
-        if (!bKnown) {
-            *pError = "unknown option '" + strArg + "'";
-            return false;
-        }
-        if (!bHasValue) {
-            if (i + 1 >= argc) {
-                *pError = "option '" + strName + "' needs a value";
-                return false;
-            }
-            strValue = argv[++i];
-        }
+    opterr = 0;  // our own one-line messages
+    optind = 0;  // a fresh scan, also when called again
+    for (;;) {
+        const int nOption = getopt_long(argc, argv, ":r:q:e:o:f:j:0nvh", kOptions, nullptr);
+        if (nOption == -1)
+            break;
         long nValue = 0;
-        if (strName == "-r" || strName == "--reduce") {
-            if (!ParseIntInRange(strValue.c_str(), -2147483647L - 1, 2147483647L, &nValue)) {
-                *pError = "the reduction must be an integer (1, 2, 4 or 8), not '" + strValue + "'";
+        switch (nOption) {
+        case 'r':
+            if (!ParseIntInRange(optarg, 1, 8, &nValue) || (nValue & (nValue - 1)) != 0) {
+                *pError = std::string("the reduction must be 1, 2, 4 or 8, not '") + optarg + "'";
                 return false;
             }
             options.nReduce = static_cast<int>(nValue);
-        } else if (strName == "-q" || strName == "--quality") {
-            if (!ParseIntInRange(strValue.c_str(), -2147483647L - 1, 2147483647L, &nValue)) {
-                *pError = "the quality must be an integer (10 to 100 are usual), not '" + strValue + "'";
+            break;
+        case 'q':
+            if (!ParseIntInRange(optarg, 1, 100, &nValue)) {
+                *pError = std::string("the quality must be an integer from 1 to 100, not '") + optarg + "'";
                 return false;
             }
             options.nQuality = static_cast<int>(nValue);
-        } else if (strName == "-e" || strName == "--effect") {
+            break;
+        case 'e': {
             EffectRequest request;
-            if (!ParseEffectRequest(strValue, &request, pError))
+            if (!ParseEffectRequest(optarg, &request, pError))
                 return false;
             options.effects.push_back(request);
-        } else if (strName == "--seed") {
-            if (!ParseIntInRange(strValue.c_str(), 0, 4294967295L, &nValue)) {
-                *pError = "the seed must be an integer from 0 to 4294967295, not '" + strValue + "'";
+            break;
+        }
+        case kSeed:
+            if (!ParseIntInRange(optarg, 0, 4294967295L, &nValue)) {
+                *pError = std::string("the seed must be an integer from 0 to 4294967295, not '") + optarg + "'";
                 return false;
             }
             options.seed = static_cast<unsigned>(nValue);
-        } else if (strName == "--max-pixels") {
-            if (!ParseIntInRange(strValue.c_str(), 1, LONG_MAX, &nValue)) {
-                *pError = "the pixel limit must be a positive integer, not '" + strValue + "'";
+            break;
+        case kMaxPixels:
+            if (!ParseIntInRange(optarg, 1, LONG_MAX, &nValue)) {
+                *pError = std::string("the pixel limit must be a positive integer, not '") + optarg + "'";
                 return false;
             }
             options.nMaxPixels = nValue;
-        } else {
-            options.strOutput = strValue;
+            break;
+        case 'o':
+            if (!*optarg) {
+                *pError = "the output name is empty";
+                return false;
+            }
+            options.output = optarg;
+            break;
+        case 'f': {
+            const std::string strFormat = optarg;
+            if (strFormat != "jpg" && strFormat != "jpeg" && strFormat != "bmp" && strFormat != "ppm") {
+                *pError = "the format must be jpg, bmp or ppm, not '" + strFormat + "'";
+                return false;
+            }
+            options.format = strFormat;
+            break;
+        }
+        case kSuffix:
+            if (std::strchr(optarg, '/')) {
+                *pError = std::string("the suffix cannot contain '/': '") + optarg + "'";
+                return false;
+            }
+            options.strSuffix = optarg;
+            break;
+        case 'j':
+            if (!ParseIntInRange(optarg, 1, kMaxJobs, &nValue)) {
+                *pError = std::string("the number of jobs must be an integer from 1 to ") + std::to_string(kMaxJobs) +
+                          ", not '" + optarg + "'";
+                return false;
+            }
+            options.nJobs = static_cast<int>(nValue);
+            break;
+        case kFilesFrom: options.filesFrom.push_back(optarg); break;
+        case '0': options.bNullSeparated = true; break;
+        case 'n': options.bDryRun = true; break;
+        case kNoClobber: options.bNoClobber = true; break;
+        case kNoAutoOrient: options.bNoAutoOrient = true; break;
+        case kStrip: options.bStrip = true; break;
+        case kStripGps: options.bStripGps = true; break;
+        case kUnique: options.bUnique = true; break;
+        case 'v': options.bVerbose = true; break;
+        case kQuiet: options.bQuiet = true; break;
+        case 'h': options.bHelp = true; break;
+        case kVersion: options.bVersion = true; break;
+        case ':':
+            *pError = "option '" + OptionGiven(argv[optind - 1]) + "' needs a value";
+            return false;
+        default:
+            *pError = "unknown option '" + (optopt ? std::string("-") + char(optopt) : OptionGiven(argv[optind - 1])) + "'";
+            return false;
         }
     }
-    if (!options.bHelp && options.inputs.empty()) {
+    for (int i = optind; i < argc; ++i)
+        options.inputs.push_back(argv[i]);
+    if (options.bVerbose && options.bQuiet) {
+        *pError = "--verbose and --quiet cannot go together";
+        return false;
+    }
+    if (!options.bHelp && !options.bVersion && options.inputs.empty() && options.filesFrom.empty()) {
         *pError = "no input file";
         return false;
     }

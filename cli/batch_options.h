@@ -15,15 +15,26 @@ struct BatchOptions {
     std::vector<EffectRequest> effects;
     std::optional<unsigned> seed;
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;
-    bool bAutoOrient = true;      // turn photos upright by their EXIF orientation
-    bool bStripMetadata = false;  // write bare JPEG files
-    bool bStripGps = false;       // write JPEG files without the GPS position
-    std::string strOutput;  // empty: beside each input
+    bool bNoAutoOrient = false;
+    bool bStrip = false;
+    bool bStripGps = false;
+    std::optional<std::string> output;  // -o; none: beside each input
+    std::optional<std::string> format;  // -f, as given
+    std::string strSuffix = "m";
+    int nJobs = 0;                      // 0: one per core
+    std::vector<std::string> filesFrom; // --files-from, in order
+    bool bNullSeparated = false;        // -0
+    bool bDryRun = false;
+    bool bNoClobber = false;
+    bool bUnique = false;
+    bool bVerbose = false;
+    bool bQuiet = false;
     std::vector<std::string> inputs;
     bool bHelp = false;
+    bool bVersion = false;
 };
 
-// False with a message for a command line that cannot be run.
+// False with a one-line message for a command line that cannot be run.
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::string* pError);
 
 const char* BatchUsage();

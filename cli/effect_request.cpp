@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "cli/parse_int.h"
-#include "engine/effect_setup.h"
 #include "settings/effect_params.h"
 
 namespace {
@@ -77,7 +76,15 @@ bool ParseEffectRequest(const std::string& strText, EffectRequest* pRequest, std
     return true;
 }
 
-void ApplyEffectRequest(CImageEngine& engine, const EffectRequest& request)
+std::string DescribeEffectRequest(const EffectRequest& request)
 {
-    ApplyEffectValues(engine, request.nType, request.nValues);
+    const EffectParams* pEffect = FindEffectParams(request.nType);
+    if (!pEffect)
+        return "?";
+    std::string strText = pEffect->pszBatchName;
+    for (size_t i = 0; i < pEffect->params.size(); ++i) {
+        strText += i == 0 ? ':' : ',';
+        strText += std::to_string(request.nValues[i]);
+    }
+    return strText;
 }

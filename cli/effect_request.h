@@ -3,18 +3,13 @@
 
 #include <string>
 
-#include "settings/effect_params.h"
+#include "batch/batch_job.h"
 
-class CImageEngine;
-
-struct EffectRequest {
-    int nType = 0;                       // an EffectType
-    int nValues[kMaxEffectParams] = {};  // the effect's parameters in their table order
-};
+using EffectRequest = EffectStep;
 
 // Parses "sharp:50", "saturation:-30,40,10", "glass:2,80", ... Missing values take the
 // tool's defaults; a value outside its slider's range is refused with a message naming it.
 bool ParseEffectRequest(const std::string& strText, EffectRequest* pRequest, std::string* pError);
 
-// Sets the engine up exactly as the window's effect panel does for the same settings.
-void ApplyEffectRequest(CImageEngine& engine, const EffectRequest& request);
+// "sharp:50", "soft": the text that ParseEffectRequest reads back as the same request.
+std::string DescribeEffectRequest(const EffectRequest& request);

@@ -1,5 +1,8 @@
 #include "engine/bmp_io.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/file_util.h"
 
 namespace {
@@ -72,13 +75,14 @@ bool WriteBmp(const std::string& strPath, const DibImage& dib, std::string* pErr
 
     FilePtr pFile = OpenFile(strPath, "wb");
     if (!pFile) {
-        *pError = "cannot create the file";
+        *pError = std::string("cannot create the file: ") + std::strerror(errno);
         return false;
     }
+    errno = 0;
     const bool bWritten = std::fwrite(header, 1, sizeof header, pFile.get()) == sizeof header &&
                           std::fwrite(dib.Bits(), 1, nBytes, pFile.get()) == nBytes;
     if (!CloseWritten(std::move(pFile)) || !bWritten) {
-        *pError = "cannot write the file";
+        *pError = std::string("cannot write the file: ") + std::strerror(errno ? errno : EIO);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,7 +29,7 @@ public:
     // Decodes a JPEG file into a new source picture, reduced by the denominator, turned
     // upright by its EXIF orientation unless m_bAutoOrient is off; keeps its metadata. A
     // file over the decode budget or with too many scans is refused with a reason in
-    // *pReason; other failures leave it empty.
+    // *pReason; other failures leave it empty and their words, if any, in m_strJpegError.
     bool LoadJpeg(std::string strPath, int nDenom, std::string* pReason = nullptr);
     // Encodes the holder's picture as a baseline JPEG with the loaded photo's metadata as
     // the strip choices allow: 0 written, -1 no memory, -2 cannot open the file, -3 the
@@ -74,6 +75,10 @@ public:
     double m_kernelSharp[9];
     std::unique_ptr<int[]> m_pRandom;
     int64_t m_nMaxPixels = kDefaultMaxPixels;
+    // The last LoadJpeg's fatal library message, or why the file could not be opened.
+    std::string m_strJpegError;
+    // The JPEG library's messages (warnings, the encoder's failures); unset: standard error.
+    std::function<void(const std::string&)> m_onJpegMessage;
 
     // What the loaded photo carries besides its pixels, for the next save.
     PhotoMetadata m_metadata;

@@ -4,6 +4,7 @@
 // back to the set-up point leaves no object with a destructor half-way.
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,7 @@ bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels)
     pInfo->err = jpeg_std_error(&pState->error.pub);
     pState->error.pub.error_exit = JpegErrorExit;
     pState->error.bPrintMessage = false;
+    pState->error.pub.output_message = JpegOutputMessage;  // warnings to the engine's sink
     if (setjmp(pState->error.jump)) {
         if (pState->scans.bExceeded)
             pState->strReason = "too many scans";
@@ -236,15 +238,20 @@ bool CImageEngine::LoadJpeg(std::string strPath, int nDenom, std::string* pReaso
     m_metadata = PhotoMetadata();
     if (pReason)
         pReason->clear();
+    m_strJpegError.clear();
 
     LoadState state;
+    state.error.pSink = &m_onJpegMessage;
     state.pFile = std::fopen(strPath.c_str(), "rb");
-    if (!state.pFile)
+    if (!state.pFile) {
+        m_strJpegError = std::strerror(errno);
         return false;
+    }
 
     const bool bDecoded = Decode(&state, nDenom, m_nMaxPixels);
     if (pReason)
         *pReason = state.strReason;
+    m_strJpegError = state.error.szMessage;
     std::unique_ptr<DibImage> pDib;
     if (bDecoded) {
         pDib.reset(state.pDib);

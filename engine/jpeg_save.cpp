@@ -69,7 +69,9 @@ int CImageEngine::SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pH
         state.metadata = PrepareMetadata(m_metadata, m_nWidth, m_nHeight, m_bStripGps);
     state.info.err = jpeg_std_error(&state.error.pub);
     state.error.pub.error_exit = JpegErrorExit;
+    state.error.pub.output_message = JpegOutputMessage;
     state.error.bPrintMessage = true;
+    state.error.pSink = &m_onJpegMessage;
     if (setjmp(state.error.jump)) {
         // Only creating the object can fail here (no memory); nothing was opened yet.
         return -1;
@@ -79,7 +81,7 @@ int CImageEngine::SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pH
 
     state.pFile = std::fopen(strPath.c_str(), "wb");
     if (!state.pFile) {
-        std::fprintf(stderr, "can't open %s\n", strPath.c_str());
+        JpegReport(state.error, "can't open " + strPath);
         jpeg_destroy_compress(&state.info);
         return -2;
     }
@@ -87,7 +89,7 @@ int CImageEngine::SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pH
     bool bWritten = Encode(&state, picture.bmBits, m_nWidth, m_nHeight, nQuality);
     // A full disk often shows only when the last buffered bytes go out.
     if (std::fclose(state.pFile) != 0 && bWritten) {
-        std::fprintf(stderr, "Output file write error --- out of disk space?\n");
+        JpegReport(state.error, "Output file write error --- out of disk space?");
         bWritten = false;
     }
     jpeg_destroy_compress(&state.info);

@@ -1,7 +1,9 @@
 #include "engine/ppm_io.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "engine/file_util.h"
@@ -98,9 +100,10 @@ bool WritePpm(const std::string& strPath, const DibImage& dib, std::string* pErr
 {
     FilePtr pFile = OpenFile(strPath, "wb");
     if (!pFile) {
-        *pError = "cannot create the file";
+        *pError = std::string("cannot create the file: ") + std::strerror(errno);
         return false;
     }
+    errno = 0;
     bool bWritten = std::fprintf(pFile.get(), "P6\n%d %d\n255\n", dib.Width(), dib.Height()) > 0;
     const size_t nRowBytes = static_cast<size_t>(dib.Width()) * 3;
     std::vector<uint8_t> row(nRowBytes);
@@ -114,7 +117,7 @@ bool WritePpm(const std::string& strPath, const DibImage& dib, std::string* pErr
         bWritten = std::fwrite(row.data(), 1, nRowBytes, pFile.get()) == nRowBytes;
     }
     if (!CloseWritten(std::move(pFile)) || !bWritten) {
-        *pError = "cannot write the file";
+        *pError = std::string("cannot write the file: ") + std::strerror(errno ? errno : EIO);
         return false;
     }
     return true;

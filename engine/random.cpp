@@ -32,3 +32,8 @@ void RandomFixSeed(std::optional<unsigned> seed)
 {
     g_fixedSeed = seed;
 }
+
+std::optional<unsigned> RandomFixedSeed()
+{
+    return g_fixedSeed;
+}

@@ -13,3 +13,4 @@ int RandomNext();  // a fx::RandomDraw: 0..fx::kRandomMax
 // unless a fixed seed has been set for repeatable runs.
 unsigned RandomClockSeed();
 void RandomFixSeed(std::optional<unsigned> seed);
+std::optional<unsigned> RandomFixedSeed();

@@ -9,71 +9,14 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include "engine/bmp_io.h"
 #include "picture/dib_image.h"
 #include "tests/engine/jpeg_forge.h"
-#include "tests/support/test_files.h"
-
-extern char** environ;
+#include "batch_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RunResult {
-    int nExit = -1;
-    std::string strErr;
-    long nPeakKb = 0;  // the program's peak resident memory
-};
-
-// Runs a program with its arguments (no shell), standard error captured in a file.
-RunResult RunProgram(const std::vector<std::string>& args, const std::string& strErrFile)
-{
-    std::vector<char*> argv;
-    for (const std::string& s : args)
-        argv.push_back(const_cast<char*>(s.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, strErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    RunResult result;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int nStatus = 0;
-        struct rusage usage {};
-        wait4(pid, &nStatus, 0, &usage);
-        result.nPeakKb = usage.ru_maxrss;
-        result.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.strErr = ReadFileBytes(strErrFile);
-    return result;
-}
-
-class BatchTool : public testing::Test {
-protected:
-    RunResult RunBatch(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), LUMETTO_BATCH);
-        return RunProgram(args, m_dir.Path("stderr.txt"));
-    }
-
-    std::string Photo(const std::string& strName, int nWidth = 64, int nHeight = 48)
-    {
-        const std::string strPath = m_dir.Path(strName);
-        WriteTestJpeg(strPath, nWidth, nHeight,
-                      [](int x, int y) { return Rgb{uint8_t(x * 5), uint8_t(y * 3), uint8_t((x * y) & 255)}; });
-        return strPath;
-    }
-
-    TempDir m_dir;
-};
 
 bool HaveTool(const char* pName)
 {

@@ -30,6 +30,7 @@ deb=$(ls "$work"/out/lumetto_*.deb)
 expected="./usr/bin/Lumetto
 ./usr/bin/lumetto-batch
 ./usr/share/applications/lumetto.desktop
+./usr/share/bash-completion/completions/lumetto-batch
 ./usr/share/doc/lumetto/changelog.gz
 ./usr/share/doc/lumetto/copyright
 ./usr/share/icons/hicolor/16x16/apps/lumetto.png

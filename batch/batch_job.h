@@ -1,0 +1,43 @@
+// What one run does to every file, and what it tells of each.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/image_engine.h"
+#include "settings/effect_params.h"
+
+// One effect of the stack with its values in the order of its parameter table.
+struct EffectStep {
+    int nType = 0;  // an EffectType
+    int nValues[kMaxEffectParams] = {};
+};
+
+struct BatchSettings {
+    int nReduce = 1;   // JPEG decode reduction: 1, 2, 4 or 8
+    int nQuality = 60;
+    std::vector<EffectStep> steps;  // each works on the previous result
+    std::optional<unsigned> seed;   // every file starts from it; the clock otherwise
+    int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;  // JPEG decode budget
+    bool bAutoOrient = true;        // photos turned upright by their EXIF orientation
+    bool bStripMetadata = false;    // bare JPEG files, as without metadata
+    bool bStripGps = false;         // JPEG files without the GPS position
+    bool bKeepExisting = false;     // an existing output is left alone and counted as skipped
+    int nJobs = 1;                  // files at once, each in its own process when above 1
+};
+
+struct BatchMessage {
+    bool bError = true;  // false: a warning
+    std::string strText; // one line without the program's name, "<input>: <what>"
+};
+
+struct FileOutcome {
+    enum class Status { Written, Skipped, Failed, Cancelled };
+    Status status = Status::Failed;
+    std::vector<BatchMessage> messages;
+    int nWidth = 0;  // of the result
+    int nHeight = 0;
+    long long nBytes = -1;  // of the written file
+};

@@ -1,0 +1,138 @@
+#include "batch/file_pipeline.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "batch/fd_io.h"
+#include "batch/picture_files.h"
+#include "batch/temp_output.h"
+#include "engine/effect_setup.h"
+#include "engine/image_engine.h"
+#include "settings/app_settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The steps store their values in AppSettings as the window's panel does; a run leaves the
+// record as it found it and starts each file from it.
+class SettingsScope {
+public:
+    SettingsScope() : m_saved(AppSettings) {}
+    ~SettingsScope() { AppSettings = m_saved; }
+    SettingsScope(const SettingsScope&) = delete;
+    SettingsScope& operator=(const SettingsScope&) = delete;
+
+private:
+    AppSettingsRecord m_saved;
+};
+
+}  // namespace
+
+FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, const FileHooks& hooks)
+{
+    FileOutcome outcome;
+    auto fail = [&](const std::string& strWhy) {
+        outcome.status = FileOutcome::Status::Failed;
+        outcome.messages.push_back({true, file.strLabel + ": " + strWhy});
+        return outcome;
+    };
+    auto isCancelled = [&] { return hooks.cancelled && hooks.cancelled(); };
+
+    const bool bToStandardOutput = file.strOutput == "-";
+    struct stat info;
+    if (settings.bKeepExisting && !bToStandardOutput && lstat(file.strOutput.c_str(), &info) == 0) {
+        outcome.status = FileOutcome::Status::Skipped;
+        return outcome;
+    }
+
+    SettingsScope scope;
+    CImageEngine engine;  // seeds the generator and fills its table, as the window's start does
+    engine.m_nMaxPixels = settings.nMaxPixels;
+    engine.m_bAutoOrient = settings.bAutoOrient;
+    engine.m_bStripMetadata = settings.bStripMetadata;
+    engine.m_bStripGps = settings.bStripGps;
+    // The library's words: while decoding they are warnings about the input, while
+    // encoding they are the reason the output failed.
+    bool bEncoding = false;
+    std::string strEncodeError;
+    engine.m_onJpegMessage = [&](const std::string& strMessage) {
+        if (!bEncoding)
+            outcome.messages.push_back({false, file.strLabel + ": " + strMessage});
+        else
+            strEncodeError += (strEncodeError.empty() ? "" : "; ") + strMessage;
+    };
+    std::string strError;
+    if (!ReadPicture(engine, file.strInput, settings.nReduce, &strError))
+        return fail(strError);
+    // Damaged metadata stops nothing; one warning says what was left out.
+    const bool bExif = engine.m_metadata.bExifUnreadable, bIcc = engine.m_metadata.bIccUnreadable;
+    if (bExif || bIcc)
+        outcome.messages.push_back(
+            {false, file.strLabel + ": unreadable " +
+                        (bExif && bIcc ? "EXIF data and colour profile" : bExif ? "EXIF data" : "colour profile") +
+                        " left out" + (bExif ? ", the picture kept as stored" : "")});
+    CBitmap* pResult = engine.m_pSource.get();
+    for (size_t i = 0; i < settings.steps.size(); ++i) {
+        // A later effect works on the previous result, as the window's carry-over does.
+        if (i > 0)
+            engine.CarryOver();
+        ApplyEffectValues(engine, settings.steps[i].nType, settings.steps[i].nValues);
+        engine.Process();
+        pResult = engine.m_pWork.get();
+        if (pResult->IsEmpty())
+            return fail("not enough memory for the result");
+    }
+    outcome.nWidth = pResult->GetDib()->Width();
+    outcome.nHeight = pResult->GetDib()->Height();
+
+    TempOutput temp;
+    if (bToStandardOutput) {
+        const char* pszTemp = std::getenv("TMPDIR");
+        if (!temp.Create(pszTemp && *pszTemp ? pszTemp : "/tmp", "lumetto-batch", &strError))
+            return fail(strError);
+    } else {
+        const fs::path target(file.strOutput);
+        if (!temp.Create(target.parent_path().string(), target.filename().string(), &strError))
+            return fail(strError);
+    }
+    bEncoding = true;
+    if (!WritePicture(engine, pResult, temp.Path(), file.format, settings.nQuality, &strError))
+        return fail(file.strOutput + ": " + (strEncodeError.empty() ? strError : strEncodeError));
+    if (stat(temp.Path().c_str(), &info) == 0)
+        outcome.nBytes = static_cast<long long>(info.st_size);
+    if (isCancelled()) {
+        outcome.status = FileOutcome::Status::Cancelled;
+        return outcome;
+    }
+    if (hooks.beforeCommit)
+        hooks.beforeCommit();
+
+    if (bToStandardOutput) {
+        // Nothing reaches the reader until the whole picture is made; the name goes first,
+        // so a closed pipe that ends the process leaves no file behind.
+        const int nFd = open(temp.Path().c_str(), O_RDONLY | O_CLOEXEC);
+        temp.Discard();
+        if (nFd < 0)
+            return fail(std::string("standard output: ") + std::strerror(errno));
+        const bool bCopied = CopyFully(nFd, STDOUT_FILENO);
+        const int nError = errno;
+        close(nFd);
+        if (!bCopied)
+            return fail(std::string("standard output: ") + std::strerror(nError));
+        outcome.status = FileOutcome::Status::Written;
+        return outcome;
+    }
+    switch (temp.MoveTo(file.strOutput, settings.bKeepExisting, &strError)) {
+    case TempOutput::Commit::Done: outcome.status = FileOutcome::Status::Written; break;
+    case TempOutput::Commit::TargetExists: outcome.status = FileOutcome::Status::Skipped; break;
+    case TempOutput::Commit::Failed: return fail(file.strOutput + ": " + strError);
+    }
+    return outcome;
+}

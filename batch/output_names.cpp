@@ -1,0 +1,204 @@
+#include "batch/output_names.h"
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lower(std::string strText)
+{
+    for (char& c : strText)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return strText;
+}
+
+// Two spellings of one directory entry ("a/../p.jpg", "./p.jpg", a folder reached through a
+// link) give one key: the real folder and the entry's own name. The entry itself is not
+// resolved, since renaming onto a link replaces the link, not what it points to.
+std::string EntryKey(const std::string& strPath)
+{
+    const fs::path path(strPath);
+    fs::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string strFolder;
+    if (char* pReal = realpath(folder.c_str(), nullptr)) {
+        strFolder = pReal;
+        std::free(pReal);
+    } else {
+        std::error_code error;
+        strFolder = fs::absolute(folder, error).lexically_normal().string();
+    }
+    return strFolder + '/' + path.filename().string();
+}
+
+struct FileIdentity {
+    bool bExists = false;
+    dev_t nDevice = 0;
+    ino_t nInode = 0;
+};
+
+FileIdentity IdentityOf(const std::string& strPath)
+{
+    struct stat info;
+    FileIdentity identity;
+    if (stat(strPath.c_str(), &info) == 0) {
+        identity.bExists = true;
+        identity.nDevice = info.st_dev;
+        identity.nInode = info.st_ino;
+    }
+    return identity;
+}
+
+// "out/pm.jpg" with n = 2: "out/pm-2.jpg".
+std::string Numbered(const std::string& strPath, int n)
+{
+    const fs::path path(strPath);
+    fs::path numbered = path.parent_path() / (path.stem().string() + '-' + std::to_string(n));
+    return numbered.string() + path.extension().string();
+}
+
+}  // namespace
+
+std::optional<PictureFormat> FormatFromExtension(const std::string& strPath)
+{
+    const std::string strExtension = fs::path(strPath).extension().string();
+    if (strExtension.empty())
+        return std::nullopt;
+    return FormatFromName(strExtension.substr(1));
+}
+
+std::optional<PictureFormat> FormatFromName(const std::string& strName)
+{
+    const std::string strLower = Lower(strName);
+    if (strLower == "jpg" || strLower == "jpeg")
+        return PictureFormat::Jpeg;
+    if (strLower == "bmp")
+        return PictureFormat::Bmp;
+    if (strLower == "ppm")
+        return PictureFormat::Ppm;
+    return std::nullopt;
+}
+
+const char* FormatExtension(PictureFormat format)
+{
+    switch (format) {
+    case PictureFormat::Bmp: return ".bmp";
+    case PictureFormat::Ppm: return ".ppm";
+    case PictureFormat::Jpeg: break;
+    }
+    return ".jpg";
+}
+
+OutputRule::Kind OutputKindOf(const std::string& strOutput)
+{
+    if (strOutput == "-")
+        return OutputRule::Kind::StandardOutput;
+    std::error_code error;
+    if (strOutput.back() == '/' || fs::is_directory(strOutput, error))
+        return OutputRule::Kind::Folder;
+    return OutputRule::Kind::File;
+}
+
+std::string DerivedOutputName(const std::string& strInput, const std::string& strSuffix, PictureFormat format)
+{
+    return fs::path(strInput).stem().string() + strSuffix + FormatExtension(format);
+}
+
+std::vector<PlannedFile> PlanOutputs(const std::vector<std::string>& inputs, const OutputRule& rule,
+                                     const std::vector<std::string>& labels)
+{
+    std::vector<PlannedFile> plan(inputs.size());
+    std::vector<FileIdentity> inputIdentities(inputs.size());
+    std::map<std::string, size_t> inputByKey;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        PlannedFile& file = plan[i];
+        file.strInput = inputs[i];
+        file.strLabel = i < labels.size() ? labels[i] : inputs[i];
+        inputIdentities[i] = IdentityOf(inputs[i]);
+        inputByKey.emplace(EntryKey(inputs[i]), i);
+
+        const PictureFormat derivedFormat = rule.format.value_or(PictureFormat::Jpeg);
+        switch (rule.kind) {
+        case OutputRule::Kind::StandardOutput:
+            file.strOutput = "-";
+            file.format = derivedFormat;
+            break;
+        case OutputRule::Kind::File:
+            file.strOutput = rule.strPath;
+            file.format = rule.format ? *rule.format
+                                      : FormatFromExtension(rule.strPath).value_or(PictureFormat::Jpeg);
+            break;
+        case OutputRule::Kind::Folder:
+            file.strOutput = (fs::path(rule.strPath) / DerivedOutputName(inputs[i], rule.strSuffix, derivedFormat)).string();
+            file.format = derivedFormat;
+            break;
+        case OutputRule::Kind::BesideInput:
+            file.strOutput = (fs::path(inputs[i]).parent_path() / DerivedOutputName(inputs[i], rule.strSuffix, derivedFormat)).string();
+            file.format = derivedFormat;
+            break;
+        }
+    }
+    if (rule.kind == OutputRule::Kind::StandardOutput)
+        return plan;
+
+    // The input that an output name would replace, if any.
+    auto inputAt = [&](const std::string& strOutput, const std::string& strKey) -> std::optional<size_t> {
+        if (auto it = inputByKey.find(strKey); it != inputByKey.end())
+            return it->second;
+        const FileIdentity output = IdentityOf(strOutput);
+        if (output.bExists)
+            for (size_t j = 0; j < inputs.size(); ++j)
+                if (inputIdentities[j].bExists && inputIdentities[j].nDevice == output.nDevice &&
+                    inputIdentities[j].nInode == output.nInode)
+                    return j;
+        return std::nullopt;
+    };
+
+    if (rule.bUnique) {
+        // In input order, so the names do not depend on timing; the first claim keeps the name.
+        std::set<std::string> taken;
+        for (PlannedFile& file : plan) {
+            std::string strCandidate = file.strOutput;
+            for (int n = 1;; ++n) {
+                const std::string strKey = EntryKey(strCandidate);
+                if (!taken.count(strKey) && !inputAt(strCandidate, strKey)) {
+                    taken.insert(strKey);
+                    break;
+                }
+                strCandidate = Numbered(file.strOutput, n);
+            }
+            file.strOutput = strCandidate;
+        }
+        return plan;
+    }
+
+    std::map<std::string, std::vector<size_t>> claims;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const std::string strKey = EntryKey(plan[i].strOutput);
+        if (const std::optional<size_t> input = inputAt(plan[i].strOutput, strKey))
+            plan[i].strRefusal = "refusing to write over the input " + plan[*input].strLabel;
+        claims[strKey].push_back(i);
+    }
+    // Every claimant of a shared name is refused: which one would win is no rule to rely on.
+    for (const auto& [strKey, claimants] : claims) {
+        if (claimants.size() < 2)
+            continue;
+        for (size_t i : claimants) {
+            if (!plan[i].strRefusal.empty())
+                continue;
+            const size_t nOther = claimants[0] == i ? claimants[1] : claimants[0];
+            plan[i].strRefusal = plan[i].strOutput + " would also be the result of " + plan[nOther].strLabel +
+                                 ": neither is written";
+        }
+    }
+    return plan;
+}

@@ -1,0 +1,16 @@
+// Reading any supported input into the engine, writing a picture in a chosen format.
+#pragma once
+
+#include <string>
+
+#include "batch/output_names.h"
+
+class CBitmap;
+class CImageEngine;
+
+// JPEG, 24-bit BMP or binary PPM, told apart by their first bytes.
+bool ReadPicture(CImageEngine& engine, const std::string& strPath, int nReduce, std::string* pError);
+
+// Writes the holder's picture to strPath as it stands (no temporary file); false with a reason.
+bool WritePicture(CImageEngine& engine, CBitmap* pHolder, const std::string& strPath, PictureFormat format,
+                  int nQuality, std::string* pError);

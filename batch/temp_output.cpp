@@ -1,0 +1,93 @@
+#include "batch/temp_output.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "batch/signal_cleanup.h"
+
+std::string TempNameTemplate(const std::string& strTargetName, long nNameMax)
+{
+    std::string strName = "." + strTargetName + ".XXXXXX";
+    if (static_cast<long>(strName.size()) > nNameMax)
+        strName = ".lb.XXXXXX";
+    return strName;
+}
+
+TempOutput::~TempOutput()
+{
+    Discard();
+}
+
+bool TempOutput::Create(const std::string& strFolder, const std::string& strTargetName, std::string* pError)
+{
+    Discard();
+    const std::string strFolderPath = strFolder.empty() ? "." : strFolder;
+    long nNameMax = pathconf(strFolderPath.c_str(), _PC_NAME_MAX);
+    if (nNameMax <= 0)
+        nNameMax = NAME_MAX;
+    std::string strPath = strFolderPath + "/" + TempNameTemplate(strTargetName, nNameMax);
+
+    SignalBlock block;
+    const int nFd = mkstemp(strPath.data());
+    if (nFd < 0) {
+        *pError = "cannot create a file in " + strFolderPath + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!ArmPendingFile(strPath.c_str())) {
+        close(nFd);
+        unlink(strPath.c_str());
+        *pError = "cannot create a file in " + strFolderPath + ": " + std::strerror(ENAMETOOLONG);
+        return false;
+    }
+    m_strPath = strPath;
+    // mkstemp makes the file private; a result gets the usual permissions.
+    const mode_t nMask = umask(0);
+    umask(nMask);
+    fchmod(nFd, 0666 & ~nMask);
+    close(nFd);
+    return true;
+}
+
+TempOutput::Commit TempOutput::MoveTo(const std::string& strTarget, bool bKeepExisting, std::string* pError)
+{
+    SignalBlock block;
+    bool bReplace = !bKeepExisting;
+    if (bKeepExisting) {
+        // A hard link fails when the name exists, with no window for another writer.
+        if (link(m_strPath.c_str(), strTarget.c_str()) == 0) {
+            Discard();
+            return Commit::Done;
+        }
+        struct stat info;
+        if (errno == EEXIST || lstat(strTarget.c_str(), &info) == 0) {
+            Discard();
+            return Commit::TargetExists;
+        }
+        // Folders without hard links (FAT): the check above, then a plain rename.
+        bReplace = errno == ENOENT;
+    }
+    if (bReplace && std::rename(m_strPath.c_str(), strTarget.c_str()) == 0) {
+        DisarmPendingFile();
+        m_strPath.clear();
+        return Commit::Done;
+    }
+    *pError = std::string("cannot put the result in place: ") + std::strerror(errno);
+    Discard();
+    return Commit::Failed;
+}
+
+void TempOutput::Discard()
+{
+    if (m_strPath.empty())
+        return;
+    SignalBlock block;
+    unlink(m_strPath.c_str());
+    DisarmPendingFile();
+    m_strPath.clear();
+}

@@ -1,0 +1,29 @@
+# bash completion for lumetto-batch
+_lumetto_batch()
+{
+    local cur prev
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD-1]}
+    case $prev in
+        -r|--reduce) COMPREPLY=($(compgen -W '1 2 4 8' -- "$cur")); return ;;
+        -f|--format) COMPREPLY=($(compgen -W 'jpg bmp ppm' -- "$cur")); return ;;
+        -e|--effect)
+            COMPREPLY=($(compgen -W 'sharp: pencil: soft saturation: auto frame: glass:' -- "$cur"))
+            compopt -o nospace 2>/dev/null
+            return ;;
+        -q|--quality|-j|--jobs|--seed|--suffix|--max-pixels) return ;;
+        -o|--output|--files-from)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '-r --reduce -q --quality -e --effect --seed -o --output -f --format
+            --suffix --unique --no-clobber -j --jobs --files-from -0 --null -n --dry-run -v --verbose
+            --quiet --max-pixels --no-auto-orient --strip --strip-gps -h --help --version' -- "$cur"))
+        return
+    fi
+    compopt -o filenames 2>/dev/null
+    COMPREPLY=($(compgen -f -X '!*.@(jpg|jpeg|JPG|JPEG|bmp|BMP|ppm|PPM)' -- "$cur") $(compgen -d -- "$cur"))
+}
+complete -F _lumetto_batch lumetto-batch
