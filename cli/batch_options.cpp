@@ -81,7 +81,7 @@ const char* BatchUsage()
         "                      every file starts from it\n"
         "      --max-pixels N  refuse JPEG input declaring more than N pixels\n"
         "                      (default 268435456)\n"
-        "      --no-auto-orient  keep photos as stored, not turned by their EXIF orientation\n"
+        "      --no-auto-orient  keep photos as stored, not turned by their EXIF tag\n"
         "      --strip         write JPEG files without metadata (by default the EXIF\n"
         "                      data, ICC profile, XMP and density are kept)\n"
         "      --strip-gps     write JPEG files without the GPS position\n"
