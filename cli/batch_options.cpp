@@ -81,6 +81,10 @@ const char* BatchUsage()
         "                      every file starts from it\n"
         "      --max-pixels N  refuse JPEG input declaring more than N pixels\n"
         "                      (default 268435456)\n"
+        "      --no-auto-orient  keep photos as stored, not turned by their EXIF tag\n"
+        "      --strip         write JPEG files without metadata (by default the EXIF\n"
+        "                      data, ICC profile, XMP and density are kept)\n"
+        "      --strip-gps     write JPEG files without the GPS position\n"
         "  -o, --output PATH   a folder (existing, or ending in '/'), a file (.jpg/.jpeg,\n"
         "                      .bmp, .ppm) or '-' for standard output; without -o each\n"
         "                      result goes beside its input as <stem>m.jpg\n"
@@ -103,13 +107,19 @@ const char* BatchUsage()
 
 bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::string* pError)
 {
-    enum LongOnly { kSeed = 256, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion };
+    enum LongOnly {
+        kSeed = 256, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion,
+        kNoAutoOrient, kStrip, kStripGps,
+    };
     static const option kOptions[] = {
         {"reduce", required_argument, nullptr, 'r'},
         {"quality", required_argument, nullptr, 'q'},
         {"effect", required_argument, nullptr, 'e'},
         {"seed", required_argument, nullptr, kSeed},
         {"max-pixels", required_argument, nullptr, kMaxPixels},
+        {"no-auto-orient", no_argument, nullptr, kNoAutoOrient},
+        {"strip", no_argument, nullptr, kStrip},
+        {"strip-gps", no_argument, nullptr, kStripGps},
         {"output", required_argument, nullptr, 'o'},
         {"format", required_argument, nullptr, 'f'},
         {"suffix", required_argument, nullptr, kSuffix},
@@ -204,6 +214,9 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         case '0': options.bNullSeparated = true; break;
         case 'n': options.bDryRun = true; break;
         case kNoClobber: options.bNoClobber = true; break;
+        case kNoAutoOrient: options.bNoAutoOrient = true; break;
+        case kStrip: options.bStrip = true; break;
+        case kStripGps: options.bStripGps = true; break;
         case kUnique: options.bUnique = true; break;
         case 'v': options.bVerbose = true; break;
         case kQuiet: options.bQuiet = true; break;

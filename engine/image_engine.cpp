@@ -163,6 +163,7 @@ int CImageEngine::SetParams(int nFirst, int nSecond, int nThird)
 void CImageEngine::AttachSource(std::unique_ptr<DibImage> pDib)
 {
     m_pSource->DeleteObject();
+    m_metadata = PhotoMetadata();
     if (!pDib)
         return;
     m_nWidth = pDib->Width();

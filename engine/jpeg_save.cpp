@@ -10,6 +10,7 @@
 
 #include "engine/image_engine.h"
 #include "engine/jpeg_error.h"
+#include "engine/jpeg_markers.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ struct SaveState {
     JpegErrorManager error;
     bool bCreated = false;
     FILE* pFile = nullptr;
+    MetadataToWrite metadata;  // nothing when saving a bare file
 };
 
 // From defaults to finish; false after a fatal library error.
@@ -36,7 +38,10 @@ bool Encode(SaveState* pState, const uint8_t* pBits, int nWidth, int nHeight, in
     pInfo->in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(pInfo);
     jpeg_set_quality(pInfo, nQuality, TRUE);
+    SetJfifDensity(pInfo, pState->metadata);
     jpeg_start_compress(pInfo, TRUE);
+    // Right after the JFIF marker, so the file still begins as every file of ours does.
+    WriteMetadataMarkers(pInfo, pState->metadata);
 
     const size_t nStride = DibStride(nWidth);
     while (pInfo->next_scanline < pInfo->image_height) {
@@ -60,6 +65,8 @@ int CImageEngine::SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pH
     m_nHeight = picture.bmHeight;
 
     SaveState state;
+    if (!m_bStripMetadata)
+        state.metadata = PrepareMetadata(m_metadata, m_nWidth, m_nHeight, m_bStripGps);
     state.info.err = jpeg_std_error(&state.error.pub);
     state.error.pub.error_exit = JpegErrorExit;
     state.error.pub.output_message = JpegOutputMessage;
