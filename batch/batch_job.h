@@ -17,6 +17,9 @@ struct BatchSettings {
     std::vector<EffectStep> steps;  // each works on the previous result
     std::optional<unsigned> seed;   // every file starts from it; the clock otherwise
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;  // JPEG decode budget
+    bool bAutoOrient = true;        // photos turned upright by their EXIF orientation
+    bool bStripMetadata = false;    // bare JPEG files, as without metadata
+    bool bStripGps = false;         // JPEG files without the GPS position
     bool bKeepExisting = false;     // an existing output is left alone and counted as skipped
     int nJobs = 1;                  // files at once, each in its own process when above 1
 };

@@ -55,6 +55,9 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, 
     SettingsScope scope;
     CImageEngine engine;  // seeds the generator and fills its table, as the window's start does
     engine.m_nMaxPixels = settings.nMaxPixels;
+    engine.m_bAutoOrient = settings.bAutoOrient;
+    engine.m_bStripMetadata = settings.bStripMetadata;
+    engine.m_bStripGps = settings.bStripGps;
     // The library's words: while decoding they are warnings about the input, while
     // encoding they are the reason the output failed.
     bool bEncoding = false;
@@ -68,6 +71,13 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, 
     std::string strError;
     if (!ReadPicture(engine, file.strInput, settings.nReduce, &strError))
         return fail(strError);
+    // Damaged metadata stops nothing; one warning says what was left out.
+    const bool bExif = engine.m_metadata.bExifUnreadable, bIcc = engine.m_metadata.bIccUnreadable;
+    if (bExif || bIcc)
+        outcome.messages.push_back(
+            {false, file.strLabel + ": unreadable " +
+                        (bExif && bIcc ? "EXIF data and colour profile" : bExif ? "EXIF data" : "colour profile") +
+                        " left out" + (bExif ? ", the picture kept as stored" : "")});
     CBitmap* pResult = engine.m_pSource.get();
     for (size_t i = 0; i < settings.steps.size(); ++i) {
         // A later effect works on the previous result, as the window's carry-over does.

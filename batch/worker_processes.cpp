@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "batch/fd_io.h"
 #include "batch/signal_cleanup.h"
 
 namespace {
@@ -26,43 +27,14 @@ struct Worker {
     std::string strBuffer;  // reply bytes read so far
 };
 
-bool WriteAll(int nFd, const void* pData, size_t nBytes)
-{
-    const char* p = static_cast<const char*>(pData);
-    while (nBytes > 0) {
-        const ssize_t n = send(nFd, p, nBytes, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        nBytes -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool ReadAll(int nFd, void* pData, size_t nBytes)
-{
-    char* p = static_cast<char*>(pData);
-    while (nBytes > 0) {
-        const ssize_t n = read(nFd, p, nBytes);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        nBytes -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 [[noreturn]] void WorkerLoop(int nSocket, const std::function<std::string(size_t)>& work)
 {
     uint64_t nIndex = 0;
-    while (ReadAll(nSocket, &nIndex, sizeof nIndex)) {
+    while (ReadFully(nSocket, &nIndex, sizeof nIndex)) {
         const std::string strReply = work(static_cast<size_t>(nIndex));
         const uint64_t nLength = strReply.size();
-        if (!WriteAll(nSocket, &nLength, sizeof nLength) || !WriteAll(nSocket, strReply.data(), strReply.size()))
+        if (!WriteFully(nSocket, &nLength, sizeof nLength, true) ||
+            !WriteFully(nSocket, strReply.data(), strReply.size(), true))
             break;
         // A stop that came while the result was being put in place ends the worker now.
         ReleaseSignals();
@@ -191,7 +163,7 @@ void RunInWorkers(size_t nCount, int nJobs, const std::function<std::string(size
             const uint64_t nIndex = nNext;
             pIdle->bBusy = true;
             pIdle->nIndex = nNext++;
-            if (!WriteAll(pIdle->nSocket, &nIndex, sizeof nIndex))
+            if (!WriteFully(pIdle->nSocket, &nIndex, sizeof nIndex, true))
                 shutdown(pIdle->nSocket, SHUT_WR);  // the worker is gone; its end shows below
         }
         if (nNext >= nCount || bStopping)

@@ -1,4 +1,5 @@
-// Loader at 1/1, 1/2 and 1/8, saver at quality 60, on a 12 MP photo-like picture.
+// Loader at 1/1, 1/2 and 1/8, saver at quality 60, on a 12 MP photo-like picture; turning
+// a 24 MP picture upright, beside the read+write pass.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "bench/bench_pictures.h"
 #include "engine/image_engine.h"
+#include "picture/orientation.h"
 
 namespace {
 
@@ -51,6 +53,20 @@ void BM_SaveJpeg(benchmark::State& state)
     CountMegapixels(state, k12Width, k12Height);
 }
 BENCHMARK(BM_SaveJpeg)->Unit(benchmark::kMillisecond);
+
+// A mirror (2), a half turn (3) and the quarter turns of phone portraits (6, 8). Each run
+// takes fresh memory for the turned picture, as a load does.
+void BM_OrientDib(benchmark::State& state)
+{
+    const DibImage& source = *SharedPictures().pSource;
+    for (auto _ : state) {
+        std::unique_ptr<DibImage> pTurned = OrientDib(source, static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(pTurned.get());
+    }
+    CountMegapixels(state);
+}
+BENCHMARK(BM_OrientDib)->Arg(2)->Arg(3)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWritePass)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -69,7 +69,10 @@ std::string OptionGiven(const std::string& strArgument)
     return strArgument.size() > 2 ? std::string{'-', strArgument.back()} : strArgument;
 }
 
-enum LongOnly { kSeed = 256, kRecipe, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion };
+enum LongOnly {
+    kSeed = 256, kRecipe, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion,
+    kNoAutoOrient, kStrip, kStripGps,
+};
 
 // The options that shape what is done to each picture, the ones a recipe may hold too.
 bool ApplyStackOption(int nOption, const char* pszValue, BatchOptions* pOptions, std::string* pError)
@@ -137,6 +140,10 @@ const char* BatchUsage()
         "      --recipe FILE   the options of a recipe the window saved, in their place\n"
         "      --max-pixels N  refuse JPEG input declaring more than N pixels\n"
         "                      (default 268435456)\n"
+        "      --no-auto-orient  keep photos as stored, not turned by their EXIF tag\n"
+        "      --strip         write JPEG files without metadata (by default the EXIF\n"
+        "                      data, ICC profile, XMP and density are kept)\n"
+        "      --strip-gps     write JPEG files without the GPS position\n"
         "  -o, --output PATH   a folder (existing, or ending in '/'), a file (.jpg/.jpeg,\n"
         "                      .bmp, .ppm) or '-' for standard output; without -o each\n"
         "                      result goes beside its input as <stem>m.jpg\n"
@@ -166,6 +173,9 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         {"seed", required_argument, nullptr, kSeed},
         {"recipe", required_argument, nullptr, kRecipe},
         {"max-pixels", required_argument, nullptr, kMaxPixels},
+        {"no-auto-orient", no_argument, nullptr, kNoAutoOrient},
+        {"strip", no_argument, nullptr, kStrip},
+        {"strip-gps", no_argument, nullptr, kStripGps},
         {"output", required_argument, nullptr, 'o'},
         {"format", required_argument, nullptr, 'f'},
         {"suffix", required_argument, nullptr, kSuffix},
@@ -243,6 +253,9 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         case '0': options.bNullSeparated = true; break;
         case 'n': options.bDryRun = true; break;
         case kNoClobber: options.bNoClobber = true; break;
+        case kNoAutoOrient: options.bNoAutoOrient = true; break;
+        case kStrip: options.bStrip = true; break;
+        case kStripGps: options.bStripGps = true; break;
         case kUnique: options.bUnique = true; break;
         case 'v': options.bVerbose = true; break;
         case kQuiet: options.bQuiet = true; break;

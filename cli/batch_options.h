@@ -15,6 +15,9 @@ struct BatchOptions {
     std::vector<EffectRequest> effects;
     std::optional<unsigned> seed;
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;
+    bool bNoAutoOrient = false;
+    bool bStrip = false;
+    bool bStripGps = false;
     std::optional<std::string> output;  // -o; none: beside each input
     std::optional<std::string> format;  // -f, as given
     std::string strSuffix = "m";

@@ -20,7 +20,7 @@ _lumetto_batch()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-r --reduce -q --quality -e --effect --seed -o --output -f --format
             --suffix --unique --no-clobber -j --jobs --files-from -0 --null -n --dry-run -v --verbose
-            --quiet --max-pixels -h --help --version' -- "$cur"))
+            --quiet --max-pixels --no-auto-orient --strip --strip-gps -h --help --version' -- "$cur"))
         return
     fi
     compopt -o filenames 2>/dev/null

@@ -112,6 +112,9 @@ int main(int argc, char** argv)
     settings.nQuality = options.nQuality;
     settings.seed = options.seed;
     settings.nMaxPixels = options.nMaxPixels;
+    settings.bAutoOrient = !options.bNoAutoOrient;
+    settings.bStripMetadata = options.bStrip;
+    settings.bStripGps = options.bStripGps;
     settings.bKeepExisting = options.bNoClobber;
     settings.nJobs = options.nJobs ? options.nJobs : CoreCount();
     settings.steps = options.effects;

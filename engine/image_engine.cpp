@@ -1,6 +1,7 @@
 #include "engine/image_engine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "effects/adjust_hsv.h"
@@ -11,6 +12,7 @@
 #include "effects/glass.h"
 #include "effects/pencil.h"
 #include "engine/random.h"
+#include "picture/dib_layout.h"
 #include "settings/app_settings.h"
 
 namespace {
@@ -68,7 +70,7 @@ int CImageEngine::Process()
         return 0;
     m_nWidth = source.bmWidth;
     m_nHeight = source.bmHeight;
-    if (!CreateDib(m_pWork.get(), m_nWidth, m_nHeight))
+    if (!PrepareWork())
         return 0;
     BITMAP work;
     m_pWork->GetObject(&work);
@@ -86,6 +88,52 @@ int CImageEngine::Process()
     default: break;  // unknown type: the working picture stays black
     }
     return 0;
+}
+
+CImageEngine::Coverage CImageEngine::EffectCoverage() const
+{
+    switch (m_nType) {
+    case EFFECT_SHARP:
+    case EFFECT_PENCIL:
+    case EFFECT_SOFT:
+    case EFFECT_AUTO:
+        return m_nWidth > 2 && m_nHeight > 2 ? Coverage::Interior : Coverage::Nothing;
+    case EFFECT_SATURATION: return Coverage::Everything;
+    case EFFECT_FRAME: return m_nFrameKind >= 0 && m_nFrameKind <= 7 ? Coverage::Everything : Coverage::Nothing;
+    case EFFECT_GLASS: return fx::GlassTileCount(m_nGlassKind) ? Coverage::Everything : Coverage::Nothing;
+    default: return Coverage::Nothing;
+    }
+}
+
+bool CImageEngine::PrepareWork()
+{
+    DibImage* pOld = m_pWork->GetDib();
+    if (!pOld || pOld->Width() != m_nWidth || pOld->Height() != m_nHeight)
+        return CreateDib(m_pWork.get(), m_nWidth, m_nHeight);
+    // The same all-black picture that CreateDib would give, as far as anyone can see: what
+    // the effect is about to write over need not be cleared first (a whole pass over
+    // memory). Row padding is never written by anything and stays zero.
+    switch (EffectCoverage()) {
+    case Coverage::Everything:
+        break;
+    case Coverage::Interior: {
+        uint8_t* pBits = pOld->Bits();
+        const size_t nStride = pOld->Stride();
+        const size_t nRowBytes = static_cast<size_t>(m_nWidth) * 3;
+        std::memset(DibRow(pBits, nStride, 0), 0, nRowBytes);
+        std::memset(DibRow(pBits, nStride, m_nHeight - 1), 0, nRowBytes);
+        for (int i = 1; i < m_nHeight - 1; ++i) {
+            uint8_t* pRow = DibRow(pBits, nStride, i);
+            std::memset(pRow, 0, 3);
+            std::memset(pRow + nRowBytes - 3, 0, 3);
+        }
+        break;
+    }
+    case Coverage::Nothing:
+        pOld->Clear();
+        break;
+    }
+    return true;
 }
 
 int CImageEngine::SetParams(int nFirst, int nSecond, int nThird)
@@ -115,6 +163,7 @@ int CImageEngine::SetParams(int nFirst, int nSecond, int nThird)
 void CImageEngine::AttachSource(std::unique_ptr<DibImage> pDib)
 {
     m_pSource->DeleteObject();
+    m_metadata = PhotoMetadata();
     if (!pDib)
         return;
     m_nWidth = pDib->Width();

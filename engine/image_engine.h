@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/photo_metadata.h"
 #include "picture/bitmap_holder.h"
 #include "settings/effect_params.h"
 
@@ -26,17 +27,19 @@ public:
     // The window's three slider values into the current effect's parameters; 1 when taken.
     int SetParams(int nFirst, int nSecond, int nThird);
 
-    // Decodes a JPEG file into a new source picture, reduced by the denominator. A file
-    // over the decode budget or with too many scans is refused with a reason in *pReason;
-    // other failures leave it empty and their words, if any, in m_strJpegError.
+    // Decodes a JPEG file into a new source picture, reduced by the denominator, turned
+    // upright by its EXIF orientation unless m_bAutoOrient is off; keeps its metadata. A
+    // file over the decode budget or with too many scans is refused with a reason in
+    // *pReason; other failures leave it empty and their words, if any, in m_strJpegError.
     bool LoadJpeg(std::string strPath, int nDenom, std::string* pReason = nullptr);
-    // Encodes the holder's picture as a baseline JPEG: 0 written, -1 no memory,
-    // -2 cannot open the file, -3 the encoder failed (nothing left behind), -4 no picture.
+    // Encodes the holder's picture as a baseline JPEG with the loaded photo's metadata as
+    // the strip choices allow: 0 written, -1 no memory, -2 cannot open the file, -3 the
+    // encoder failed (nothing left behind), -4 no picture.
     int SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pHolder);
     // The bytes SaveJpeg would write, encoded into memory: 0, or -1, -3, -4 as above.
     int SaveJpegToMemory(std::vector<uint8_t>* pBytes, int nQuality, CBitmap* pHolder);
 
-    // Makes a picture read from another format the source picture.
+    // Makes a picture read from another format the source picture; it carries no metadata.
     void AttachSource(std::unique_ptr<DibImage> pDib);
 
     // The effect operations, each from source pixels into working pixels of the same size.
@@ -50,6 +53,15 @@ public:
 
     // The result becomes the picture the next effect starts from.
     void CarryOver() { std::swap(m_pSource, m_pWork); }
+
+private:
+    // What the current effect writes of the working picture.
+    enum class Coverage { Everything, Interior, Nothing };
+    Coverage EffectCoverage() const;
+    // The working picture at the source's size, black wherever the effect will not write.
+    bool PrepareWork();
+
+public:
     // The decode budget: files declaring more pixels are refused. 2^28 lets a 200-megapixel
     // camera file through at 1/1 with a third to spare.
     static constexpr int64_t kDefaultMaxPixels = int64_t(1) << 28;
@@ -80,4 +92,10 @@ public:
     std::string m_strJpegError;
     // The JPEG library's messages (warnings, the encoder's failures); unset: standard error.
     std::function<void(const std::string&)> m_onJpegMessage;
+
+    // What the loaded photo carries besides its pixels, for the next save.
+    PhotoMetadata m_metadata;
+    bool m_bAutoOrient = true;      // turn a photo upright by its EXIF orientation on load
+    bool m_bStripMetadata = false;  // save bare files, exactly as without metadata
+    bool m_bStripGps = false;       // save without the GPS position
 };

@@ -13,6 +13,8 @@
 
 #include "engine/image_engine.h"
 #include "engine/jpeg_error.h"
+#include "engine/jpeg_markers.h"
+#include "picture/orientation.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ struct LoadState {
     FILE* pFile = nullptr;
     uint8_t* pRow = nullptr;
     DibImage* pDib = nullptr;  // owned here until it is handed to the engine
+    PhotoMetadata metadata;
 };
 
 // The library offers more scales than 1/1, 1/2, 1/4, 1/8: pick the one the reduction
@@ -164,7 +167,10 @@ bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels)
     pState->scans.pub.progress_monitor = CountScans;
     pInfo->progress = &pState->scans.pub;
     jpeg_stdio_src(pInfo, pState->pFile);
+    KeepMetadataMarkers(pInfo);
     jpeg_read_header(pInfo, TRUE);
+    // Read now: the decode frees the kept segments.
+    pState->metadata = ReadMetadataMarkers(*pInfo);
 
     pInfo->scale_num = 1;
     pInfo->scale_denom = ScaleDenominator(nDenom);
@@ -229,6 +235,7 @@ bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels)
 bool CImageEngine::LoadJpeg(std::string strPath, int nDenom, std::string* pReason)
 {
     m_pSource->DeleteObject();
+    m_metadata = PhotoMetadata();
     if (pReason)
         pReason->clear();
     m_strJpegError.clear();
@@ -251,8 +258,17 @@ bool CImageEngine::LoadJpeg(std::string strPath, int nDenom, std::string* pReaso
         state.pDib = nullptr;
     }
     ReleaseState(&state);
+    if (pDib && m_bAutoOrient && state.metadata.nOrientation != 1) {
+        // Upright before anything else sees the picture: sizes, preview, effects, save. The
+        // decoder's memory is gone by now, so two pictures stay within the decode budget.
+        pDib = OrientDib(*pDib, state.metadata.nOrientation);
+        if (!pDib && pReason)
+            *pReason = "not enough memory to turn the picture upright";
+        NoteTurnedUpright(&state.metadata, OrientationSwapsSides(state.metadata.nOrientation));
+    }
     if (!pDib)
         return false;
+    m_metadata = std::move(state.metadata);
 
     m_nWidth = pDib->Width();
     m_nHeight = pDib->Height();

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include <sys/stat.h>
 
 #include "engine/image_engine.h"
 #include "engine/jpeg_error.h"
+#include "engine/jpeg_markers.h"
 
 namespace {
 
@@ -19,10 +21,23 @@ struct SaveState {
     JpegErrorManager error;
     bool bCreated = false;
     FILE* pFile = nullptr;
+    MetadataToWrite metadata;  // nothing when saving a bare file
     // Without a file the library writes into a buffer of its own making, grown as needed.
     unsigned char** ppMemory = nullptr;
     unsigned long* pnMemorySize = nullptr;
 };
+
+// The metadata and the error manager, the same for a file and for memory.
+template <class Sink>
+void PrepareState(SaveState* pState, MetadataToWrite metadata, Sink* pSink)
+{
+    pState->metadata = std::move(metadata);
+    pState->info.err = jpeg_std_error(&pState->error.pub);
+    pState->error.pub.error_exit = JpegErrorExit;
+    pState->error.pub.output_message = JpegOutputMessage;
+    pState->error.bPrintMessage = true;
+    pState->error.pSink = pSink;
+}
 
 // From defaults to finish; false after a fatal library error.
 bool Encode(SaveState* pState, const uint8_t* pBits, int nWidth, int nHeight, int nQuality)
@@ -43,7 +58,10 @@ bool Encode(SaveState* pState, const uint8_t* pBits, int nWidth, int nHeight, in
     pInfo->in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(pInfo);
     jpeg_set_quality(pInfo, nQuality, TRUE);
+    SetJfifDensity(pInfo, pState->metadata);
     jpeg_start_compress(pInfo, TRUE);
+    // Right after the JFIF marker, so the file still begins as every file of ours does.
+    WriteMetadataMarkers(pInfo, pState->metadata);
 
     const size_t nStride = DibStride(nWidth);
     while (pInfo->next_scanline < pInfo->image_height) {
@@ -67,11 +85,8 @@ int CImageEngine::SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pH
     m_nHeight = picture.bmHeight;
 
     SaveState state;
-    state.info.err = jpeg_std_error(&state.error.pub);
-    state.error.pub.error_exit = JpegErrorExit;
-    state.error.pub.output_message = JpegOutputMessage;
-    state.error.bPrintMessage = true;
-    state.error.pSink = &m_onJpegMessage;
+    PrepareState(&state, m_bStripMetadata ? MetadataToWrite{} : PrepareMetadata(m_metadata, m_nWidth, m_nHeight, m_bStripGps),
+                 &m_onJpegMessage);
     if (setjmp(state.error.jump)) {
         // Only creating the object can fail here (no memory); nothing was opened yet.
         return -1;
@@ -110,9 +125,10 @@ int CImageEngine::SaveJpegToMemory(std::vector<uint8_t>* pBytes, int nQuality, C
         return -4;
 
     SaveState state;
-    state.info.err = jpeg_std_error(&state.error.pub);
-    state.error.pub.error_exit = JpegErrorExit;
-    state.error.bPrintMessage = true;
+    PrepareState(&state,
+                 m_bStripMetadata ? MetadataToWrite{}
+                                  : PrepareMetadata(m_metadata, picture.bmWidth, picture.bmHeight, m_bStripGps),
+                 &m_onJpegMessage);
     if (setjmp(state.error.jump))
         return -1;  // creating the object failed: no memory
     jpeg_create_compress(&state.info);

@@ -18,19 +18,23 @@ constexpr size_t kMapThreshold = size_t(4) << 20;
 // Mappings are whole huge pages, so every byte of a picture can sit in one.
 constexpr size_t kHugePage = size_t(2) << 20;
 
-// The last large picture's memory, kept when it is deleted: opening the next photo or
-// redoing an effect then writes into pages that are already there instead of faulting
-// in fresh ones (which can wait on the kernel compacting memory for a huge page).
-struct SpareMapping {
+// The last two large pictures' memory (a source and a result), kept when they are deleted:
+// opening the next photo or redoing an effect then writes into pages that are already
+// there instead of faulting in fresh ones (which can wait on the kernel compacting memory
+// for a huge page).
+struct SpareMappings {
+    struct Mapping {
+        void* p = nullptr;
+        size_t nBytes = 0;
+    };
     std::mutex mutex;
-    void* p = nullptr;
-    size_t nBytes = 0;
+    Mapping slots[2];
 };
 
-SpareMapping& Spare()
+SpareMappings& Spares()
 {
-    static SpareMapping* pSpare = new SpareMapping;  // lives until the process ends
-    return *pSpare;
+    static SpareMappings* pSpares = new SpareMappings;  // lives until the process ends
+    return *pSpares;
 }
 
 // Zeroing a large picture is a pass at memory speed: both cores' share of the bandwidth.
@@ -54,20 +58,28 @@ size_t MappedSize(size_t nBytes)
 // refused.
 void* TakeMapping(size_t nMapped, bool bClear)
 {
-    SpareMapping& spare = Spare();
+    SpareMappings& spares = Spares();
+    void* pKept = nullptr;
     {
-        std::lock_guard<std::mutex> lock(spare.mutex);
-        void* p = spare.p;
-        const size_t nSpare = spare.nBytes;
-        spare.p = nullptr;
-        spare.nBytes = 0;
-        if (p && nSpare == nMapped) {
-            if (bClear)
-                ZeroBytes(static_cast<uint8_t*>(p), nMapped);
-            return p;
-        }
-        if (p)
-            munmap(p, nSpare);  // the wrong size: give it back rather than keep two
+        std::lock_guard<std::mutex> lock(spares.mutex);
+        for (SpareMappings::Mapping& slot : spares.slots)
+            if (slot.p && slot.nBytes == nMapped) {
+                pKept = slot.p;
+                slot = {};
+                break;
+            }
+        // Pictures of another size now: what is kept would only add to the peak.
+        if (!pKept)
+            for (SpareMappings::Mapping& slot : spares.slots)
+                if (slot.p) {
+                    munmap(slot.p, slot.nBytes);
+                    slot = {};
+                }
+    }
+    if (pKept) {
+        if (bClear)
+            ZeroBytes(static_cast<uint8_t*>(pKept), nMapped);
+        return pKept;
     }
     void* p = mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
@@ -78,12 +90,13 @@ void* TakeMapping(size_t nMapped, bool bClear)
 
 void GiveBackMapping(void* p, size_t nMapped)
 {
-    SpareMapping& spare = Spare();
-    std::lock_guard<std::mutex> lock(spare.mutex);
-    if (spare.p)
-        munmap(spare.p, spare.nBytes);
-    spare.p = p;
-    spare.nBytes = nMapped;
+    SpareMappings& spares = Spares();
+    std::lock_guard<std::mutex> lock(spares.mutex);
+    // The newest first; the older of two kept mappings makes room.
+    if (spares.slots[1].p)
+        munmap(spares.slots[1].p, spares.slots[1].nBytes);
+    spares.slots[1] = spares.slots[0];
+    spares.slots[0] = {p, nMapped};
 }
 
 }  // namespace

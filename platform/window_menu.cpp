@@ -14,6 +14,18 @@ void CMenu::AppendMenu(unsigned nFlags, unsigned nId, const std::string& strText
     m_items.push_back({nFlags, nId, strText});
 }
 
+int CMenu::CheckMenuItem(unsigned nId, unsigned nCheck)
+{
+    for (Item& item : m_items) {
+        if (item.nId != nId || (item.nFlags & MF_SEPARATOR))
+            continue;
+        const int nFormer = static_cast<int>(item.nFlags & MF_CHECKED);
+        item.nFlags = (item.nFlags & ~MF_CHECKED) | (nCheck & MF_CHECKED);
+        return nFormer;
+    }
+    return -1;
+}
+
 CMenu MakeWindowMenu()
 {
     CMenu menu;
@@ -30,6 +42,11 @@ std::optional<unsigned> TrackMenu(const CMenu& menu, QWidget* pParent, const QPo
         } else {
             QAction* pAction = popup.addAction(QString::fromStdString(item.strText));
             pAction->setData(item.nId);
+            // As on Windows, an unchecked item shows no box: only a set mark is drawn.
+            if (item.nFlags & MF_CHECKED) {
+                pAction->setCheckable(true);
+                pAction->setChecked(true);
+            }
         }
     }
     // Taken from the menu's signal: exec returns nothing for an item triggered otherwise.

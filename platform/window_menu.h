@@ -18,6 +18,9 @@ public:
         std::string strText;
     };
     void AppendMenu(unsigned nFlags, unsigned nId = 0, const std::string& strText = {});
+    // Sets or clears the item's check mark (MF_CHECKED or MF_UNCHECKED); the item's former
+    // state, or -1 when no item has that number.
+    int CheckMenuItem(unsigned nId, unsigned nCheck);
     const std::vector<Item>& Items() const { return m_items; }
 
 private:

@@ -79,6 +79,8 @@ const char* LoadResString(int nId)
 {
     switch (nId) {
     case IDS_ABOUTBOX: return "バージョン情報 Lumetto(&A)...";
+    case IDS_STRIPGPS: return "保存時に位置情報(GPS)を除く(&G)";
+    case IDS_STRIPMETADATA: return "保存時にメタデータをすべて除く(&M)";
     default: return "";
     }
 }

@@ -6,7 +6,11 @@ inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDD_MAIN = 102;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
-inline constexpr unsigned IDM_SAVERECIPE = 0x0020;
+inline constexpr int IDS_STRIPGPS = 130;
+inline constexpr int IDS_STRIPMETADATA = 131;
+inline constexpr unsigned IDM_STRIPGPS = 0x0020;
+inline constexpr unsigned IDM_STRIPMETADATA = 0x0030;
+inline constexpr unsigned IDM_SAVERECIPE = 0x0040;
 
 inline constexpr int IDC_HINT = 1000;
 inline constexpr int IDC_KINDLIST = 1005;

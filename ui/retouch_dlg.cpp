@@ -80,14 +80,19 @@ bool CRetouchDlg::OnInitDialog()
     CDialog::OnInitDialog();
 
     if (CMenu* pSysMenu = GetSystemMenu()) {
-        pSysMenu->AppendMenu(MF_SEPARATOR);
-        pSysMenu->AppendMenu(MF_STRING, IDM_SAVERECIPE, "レシピを保存...");
         const std::string strAboutMenu = LoadResString(IDS_ABOUTBOX);
         if (!strAboutMenu.empty()) {
             pSysMenu->AppendMenu(MF_SEPARATOR);
             pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
         }
+        pSysMenu->AppendMenu(MF_SEPARATOR);
+        pSysMenu->AppendMenu(MF_STRING, IDM_STRIPGPS, LoadResString(IDS_STRIPGPS));
+        pSysMenu->AppendMenu(MF_STRING, IDM_STRIPMETADATA, LoadResString(IDS_STRIPMETADATA));
+        pSysMenu->AppendMenu(MF_SEPARATOR);
+        pSysMenu->AppendMenu(MF_STRING, IDM_SAVERECIPE, "レシピを保存...");
     }
+    m_saveChoices = LoadSaveChoices(*m_pProfile);
+    ApplySaveChoices();
 
     setWindowIcon(m_hIcon);
 
@@ -117,6 +122,16 @@ bool CRetouchDlg::OnInitDialog()
     return true;
 }
 
+void CRetouchDlg::ApplySaveChoices()
+{
+    m_engine.m_bStripGps = m_saveChoices.bStripGps;
+    m_engine.m_bStripMetadata = m_saveChoices.bStripMetadata;
+    if (CMenu* pSysMenu = GetSystemMenu()) {
+        pSysMenu->CheckMenuItem(IDM_STRIPGPS, m_saveChoices.bStripGps ? MF_CHECKED : MF_UNCHECKED);
+        pSysMenu->CheckMenuItem(IDM_STRIPMETADATA, m_saveChoices.bStripMetadata ? MF_CHECKED : MF_UNCHECKED);
+    }
+}
+
 void CRetouchDlg::OnSysCommand(unsigned nId, LPARAM lParam)
 {
     if ((nId & 0xFFF0) == IDM_SAVERECIPE) {
@@ -124,6 +139,12 @@ void CRetouchDlg::OnSysCommand(unsigned nId, LPARAM lParam)
     } else if ((nId & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout(this);
         dlgAbout.DoModal();
+    } else if ((nId & 0xFFF0) == IDM_STRIPGPS || (nId & 0xFFF0) == IDM_STRIPMETADATA) {
+        bool& bChoice = (nId & 0xFFF0) == IDM_STRIPGPS ? m_saveChoices.bStripGps : m_saveChoices.bStripMetadata;
+        bChoice = !bChoice;
+        ApplySaveChoices();
+        // Stored at once: a choice made for privacy holds from now on, whatever happens next.
+        StoreSaveChoices(*m_pProfile, m_saveChoices);
     } else {
         CDialog::OnSysCommand(nId, lParam);
     }

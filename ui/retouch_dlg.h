@@ -12,6 +12,7 @@
 #include "engine/effect_setup.h"
 #include "engine/image_engine.h"
 #include "platform/dialog.h"
+#include "settings/save_choices.h"
 
 class CSettingsStore;
 class CProfileStore;
@@ -129,9 +130,12 @@ private:
     static int QualityOf(const std::string& strQuality);
     void DeriveOutName();
     void ReadCombosIntoSettings();
+    // The metadata choices into the engine and onto the window menu's check marks.
+    void ApplySaveChoices();
 
     std::unique_ptr<CProfileStore> m_pProfile;
     std::unique_ptr<CSettingsStore> m_pSettings;
+    SaveChoices m_saveChoices;
     QImage m_preview;   // the preview area as last drawn, in device pixels
     QRect m_rectPicture;
     const void* m_pPreviewBits = nullptr;  // which working picture m_preview shows

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "effects/effect_type.h"
 #include "engine/image_engine.h"
+#include "engine/random.h"
 #include "picture/dib_image.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_pictures.h"
@@ -45,6 +47,51 @@ TEST(PictureMemory, DecodingIntoReusedMemoryGivesTheSameBytes)
     for (int i = 0; i < kHeight; ++i)
         for (size_t j = size_t(kWidth) * 3; j < pDib->Stride(); ++j)
             ASSERT_EQ(pDib->Bits()[i * pDib->Stride() + j], 0) << "row " << i;
+}
+
+}  // namespace
+
+namespace {
+
+struct EffectSetup {
+    int nType, nFrameKind, nGlassKind;
+};
+
+void ProcessWith(CImageEngine& engine, const EffectSetup& setup)
+{
+    engine.m_nType = setup.nType;
+    engine.m_nFrameKind = setup.nFrameKind;
+    engine.m_nGlassKind = setup.nGlassKind;
+    RandomSeed(5);
+    engine.Process();
+}
+
+// The working picture is only partly cleared before an effect that writes the rest: no
+// byte of the previous result may survive, for any effect, kind or small size.
+TEST(PictureMemory, NothingOfThePreviousResultShowsThrough)
+{
+    const EffectSetup kSetups[] = {{EFFECT_SHARP, 1, 1},  {EFFECT_PENCIL, 1, 1}, {EFFECT_SOFT, 1, 1},
+                             {EFFECT_SATURATION, 1, 1}, {EFFECT_AUTO, 1, 1},  {EFFECT_FRAME, 3, 1},
+                             {EFFECT_FRAME, 7, 1},  {EFFECT_FRAME, 9, 1},  {EFFECT_GLASS, 1, 2},
+                             {EFFECT_GLASS, 1, 5},  {99, 1, 1}};
+    const int kSizes[][2] = {{1366, 1100}, {37, 23}, {2, 9}, {9, 2}, {1, 1}};
+    RandomFixSeed(11u);
+    for (const auto& size : kSizes) {
+        for (const EffectSetup& setup : kSetups) {
+            SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1] << " type " << setup.nType
+                                            << " kinds " << setup.nFrameKind << "," << setup.nGlassKind);
+            CImageEngine used, fresh;
+            used.AttachSource(RandomPicture(size[0], size[1], 99u));
+            fresh.AttachSource(RandomPicture(size[0], size[1], 99u));
+            ProcessWith(used, {EFFECT_SATURATION, 1, 1});  // every pixel of the result set
+            std::memset(used.m_pWork->GetDib()->Bits(), 0xC7,
+                        size_t(size[0]) * 3);  // and a bottom row that is surely not black
+            ProcessWith(used, setup);
+            ProcessWith(fresh, setup);
+            EXPECT_TRUE(SameBytes(*fresh.m_pWork->GetDib(), *used.m_pWork->GetDib()));
+        }
+    }
+    RandomFixSeed(std::nullopt);
 }
 
 }  // namespace

@@ -38,3 +38,17 @@ void ProcessAndSave(CImageEngine& engine, const uint8_t* pData, size_t nSize)
     CBitmap* pResult = engine.m_pWork->IsEmpty() ? engine.m_pSource.get() : engine.m_pWork.get();
     engine.SaveJpeg("/dev/null", 60, pResult);
 }
+
+void FuzzPictureReader(const uint8_t* pData, size_t nSize,
+                       std::unique_ptr<DibImage> (*pfnRead)(const std::string&, std::string*))
+{
+    std::string strError;
+    std::unique_ptr<DibImage> pDib = pfnRead(InputFile(pData, nSize), &strError);
+    if (!pDib == strError.empty())
+        __builtin_trap();
+    if (pDib) {
+        CImageEngine engine;
+        engine.AttachSource(std::move(pDib));
+        ProcessAndSave(engine, pData, nSize);
+    }
+}

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "picture/dib_image.h"
 
 class CImageEngine;
 
@@ -14,6 +17,11 @@ const std::string& InputFile(const uint8_t* pData, size_t nSize);
 // Runs one effect, picked from the input, over the source picture and saves the result
 // as a JPEG to /dev/null, as the window does after a load.
 void ProcessAndSave(CImageEngine& engine, const uint8_t* pData, size_t nSize);
+
+// The body of a reader's target: a refusal always says why, a success never does; a
+// picture read goes through ProcessAndSave.
+void FuzzPictureReader(const uint8_t* pData, size_t nSize,
+                       std::unique_ptr<DibImage> (*pfnRead)(const std::string&, std::string*));
 
 // Decoding cost grows with the declared size; the fuzzer's budget keeps each run short.
 inline constexpr int64_t kFuzzMaxPixels = int64_t(1) << 20;

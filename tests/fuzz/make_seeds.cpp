@@ -6,6 +6,7 @@
 
 #include "engine/bmp_io.h"
 #include "engine/ppm_io.h"
+#include "tests/support/photo_files.h"
 #include "tests/support/test_files.h"
 #include "tests/engine/jpeg_forge.h"
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path dir = argv[1];
-    for (const char* pszTarget : {"jpeg", "bmp", "ppm"})
+    for (const char* pszTarget : {"jpeg", "bmp", "ppm", "exif"})
         fs::create_directories(dir / pszTarget);
     auto pixel = [](int x, int y) { return Rgb{uint8_t(x * 9), uint8_t(y * 5), uint8_t(x ^ y)}; };
     const struct {
@@ -34,6 +35,15 @@ int main(int argc, char** argv)
         WriteTestJpeg((dir / "jpeg" / j.pszName).string(), j.nWidth, j.nHeight, pixel, j.kind, 50);
     WriteFileBytes((dir / "jpeg" / "gray-progressive.jpg").string(), FlatJpeg(16, 16, 1, true));
     WriteFileBytes((dir / "jpeg" / "progressive-444.jpg").string(), FlatJpeg(8, 8, 3, true, true));
+    // A phone portrait: turned on load, its EXIF, XMP and profile carried to the save.
+    PhotoParts parts;
+    parts.strExif = PhoneExif(false, 6, 12, 8);
+    parts.strIcc = P3LikeProfile();
+    parts.nIccChunk = 300;
+    parts.strXmp = XmpPacket(6, true);
+    WritePhotoJpeg((dir / "jpeg" / "portrait.jpg").string(), 12, 8, pixel, parts);
+    WriteFileBytes((dir / "exif" / "little-endian.tif").string(), PhoneExif(false, 6, 4032, 3024));
+    WriteFileBytes((dir / "exif" / "big-endian.tif").string(), PhoneExif(true, 8, 4032, 3024));
 
     std::unique_ptr<DibImage> pDib = DibImage::Create(5, 3);
     for (size_t i = 0; i < pDib->SizeBytes(); ++i)

@@ -163,6 +163,7 @@ private slots:
     void keysAndCloseBoxGiveCommands();
     void timersRepeatUntilKilledAndSettingAgainRestarts();
     void windowMenuFromRightClickAndAltSpace();
+    void windowMenuShowsCheckMarks();
     void secondCreateIsANewWindow();
     void fileDialogFiltersShowLabelsAndMatchAsWindowsDoes();
     void yesNoBoxWaitsForAnAnswer();
@@ -421,6 +422,41 @@ void PlatformTest::windowMenuFromRightClickAndAltSpace()
     QTRY_COMPARE(dlg.m_sysCommands.size(), size_t(2));
     QCOMPARE(dlg.m_sysCommands[1], SC_CLOSE);
     QCOMPARE(dlg.ModalResult(), IDCANCEL);
+}
+
+void PlatformTest::windowMenuShowsCheckMarks()
+{
+    CTestDlg dlg;
+    dlg.Create();
+    CMenu* pMenu = dlg.GetSystemMenu();
+    pMenu->AppendMenu(MF_STRING, 0x20, "Plain");
+    pMenu->AppendMenu(MF_STRING | MF_CHECKED, 0x30, "Marked");
+    QCOMPARE(pMenu->CheckMenuItem(0x20, MF_CHECKED), int(MF_UNCHECKED));
+    QCOMPARE(pMenu->CheckMenuItem(0x30, MF_UNCHECKED), int(MF_CHECKED));
+    QCOMPARE(pMenu->CheckMenuItem(0x30, MF_CHECKED), int(MF_UNCHECKED));
+    QCOMPARE(pMenu->CheckMenuItem(0x30, MF_CHECKED), int(MF_CHECKED));
+    QCOMPARE(pMenu->CheckMenuItem(0x40, MF_CHECKED), -1);
+    pMenu->CheckMenuItem(0x20, MF_UNCHECKED);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+
+    // Shown: the close item and "Plain" without a mark, "Marked" with one.
+    QList<bool> checkable, checked;
+    QTimer::singleShot(100, [&] {
+        auto* pPopup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!pPopup)
+            return;
+        for (QAction* pAction : pPopup->actions()) {
+            checkable << pAction->isCheckable();
+            checked << pAction->isChecked();
+        }
+        pPopup->actions().last()->trigger();
+        pPopup->close();
+    });
+    dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
+    QCOMPARE(checkable, (QList<bool>{false, false, true}));
+    QCOMPARE(checked, (QList<bool>{false, false, true}));
+    QCOMPARE(dlg.m_sysCommands, (std::vector<unsigned>{0x30}));
 }
 
 void PlatformTest::secondCreateIsANewWindow()

@@ -41,6 +41,7 @@
 #include "res/resource.h"
 #include "settings/app_settings.h"
 #include "settings/effect_params.h"
+#include "tests/support/photo_files.h"
 #include "tests/support/test_files.h"
 #include "ui/about_dlg.h"
 #include "ui/retouch_dlg.h"
@@ -209,7 +210,8 @@ private slots:
     void storedSharpAboveRange();
     void typingIntoTheDepthBox();
     void emptiedBoxGetsItsValueBack();
-    void windowMenuEndsWithAboutItem();
+    void windowMenuHasAboutThenSaveChoices();
+    void saveChoicesAreRememberedUnderKeysOfTheirOwn();
     void exitWithoutAnythingOpened();
     void exitQuestionAfterAName();
 
@@ -246,6 +248,7 @@ private slots:
     void qualityTipGivesTheSizeSaveWrites();
     void recipeReplaysTheWindowByteForByte_data();
     void recipeReplaysTheWindowByteForByte();
+    void portraitOpensUprightAndSavesAsTheBatchTool();
 
     // The desktop around the window.
     void commandLineNamesOneLocalFile_data();
@@ -397,23 +400,30 @@ void UiTest::emptiedBoxGetsItsValueBack()
     QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 50);
 }
 
-void UiTest::windowMenuEndsWithAboutItem()
+void UiTest::windowMenuHasAboutThenSaveChoices()
 {
     CRetouchDlg& dlg = OpenDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    // Close, the About item, the two choices of what a saved file keeps, then the recipe.
     const std::vector<CMenu::Item>& items = dlg.GetSystemMenu()->Items();
-    QVERIFY(items.size() >= 2);
-    QVERIFY(items[items.size() - 2].nFlags & MF_SEPARATOR);
-    QCOMPARE(items.back().strText, std::string("バージョン情報 Lumetto(&A)..."));
-    QCOMPARE(items.back().nId, IDM_ABOUTBOX);
+    QCOMPARE(items.size(), size_t(8));
+    QVERIFY(items[6].nFlags & MF_SEPARATOR);
+    QCOMPARE(items[7].strText, std::string("レシピを保存..."));
+    QVERIFY(items[1].nFlags & MF_SEPARATOR);
+    QCOMPARE(items[2].strText, std::string("バージョン情報 Lumetto(&A)..."));
+    QCOMPARE(items[2].nId, IDM_ABOUTBOX);
+    QVERIFY(items[3].nFlags & MF_SEPARATOR);
+    QCOMPARE(items[4].strText, std::string("保存時に位置情報(GPS)を除く(&G)"));
+    QCOMPARE(items[5].strText, std::string("保存時にメタデータをすべて除く(&M)"));
 
-    // Right click on the preview area, choose the last item; the About box opens.
+    // Right click on the preview area, choose the About item; the About box opens.
     QStringList aboutTexts;
     QString strAboutCaption;
     QTimer::singleShot(100, [&] {
         auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(pMenu);
-        QCOMPARE(pMenu->actions().last()->text(), QStringLiteral("バージョン情報 Lumetto(&A)..."));
+        QAction* pAbout = pMenu->actions().at(2);
+        QCOMPARE(pAbout->text(), QStringLiteral("バージョン情報 Lumetto(&A)..."));
         QTimer::singleShot(100, [&] {
             auto* pAbout = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
             QVERIFY(pAbout);
@@ -425,7 +435,7 @@ void UiTest::windowMenuEndsWithAboutItem()
                     QVERIFY(!pLabel->pixmap().isNull());
             QTest::keyClick(pAbout->GetDlgItem(IDOK), Qt::Key_Return);
         });
-        pMenu->actions().last()->trigger();
+        pAbout->trigger();
         pMenu->close();
     });
     const QPoint free(40, 40);
@@ -433,6 +443,60 @@ void UiTest::windowMenuEndsWithAboutItem()
     QTRY_COMPARE(strAboutCaption, QStringLiteral("バージョン情報 るめっと"));
     QVERIFY(aboutTexts.contains(QStringLiteral("るめっと Version 1.0.0.1")));
     QVERIFY(!dlg.isHidden());
+}
+
+// Chooses the window menu item with the given text once the menu has opened.
+static void ChooseMenuItemSoon(const QString& strText)
+{
+    QTimer::singleShot(100, [strText] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!pMenu)
+            return;
+        for (QAction* pAction : pMenu->actions())
+            if (pAction->text() == strText)
+                pAction->trigger();
+        pMenu->close();
+    });
+}
+
+void UiTest::saveChoicesAreRememberedUnderKeysOfTheirOwn()
+{
+    const QString strGps = QStringLiteral("保存時に位置情報(GPS)を除く(&G)");
+    CRetouchDlg* pDlg = &OpenDialog();
+    auto checked = [&](unsigned nId) {
+        for (const CMenu::Item& item : pDlg->GetSystemMenu()->Items())
+            if (item.nId == nId)
+                return (item.nFlags & MF_CHECKED) != 0;
+        return false;
+    };
+    // Default: keep everything.
+    QVERIFY(!checked(IDM_STRIPGPS) && !checked(IDM_STRIPMETADATA));
+    QVERIFY(!pDlg->m_engine.m_bStripGps && !pDlg->m_engine.m_bStripMetadata);
+
+    ChooseMenuItemSoon(strGps);
+    pDlg->TrackSystemMenu(pDlg->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(checked(IDM_STRIPGPS) && !checked(IDM_STRIPMETADATA));
+    QVERIFY(pDlg->m_engine.m_bStripGps && !pDlg->m_engine.m_bStripMetadata);
+    QCOMPARE(m_pApp->GetProfileInt(kSection, "StripGps", 0), 1);  // stored at once
+
+    // Still on in the next run; the 22 values are as they always were, the two keys beside them.
+    QString strText = CloseDialog();
+    QCOMPARE(strText.count(QRegularExpression(QStringLiteral("\\n\\w+="))), 24);
+    QVERIFY(strText.contains(QStringLiteral("\nStripGps=1\n")));
+    QVERIFY(strText.contains(QStringLiteral("\nStripMetadata=0\n")));
+    pDlg = &OpenDialog();
+    QVERIFY(checked(IDM_STRIPGPS) && pDlg->m_engine.m_bStripGps);
+
+    // The other choice, then the first one off again.
+    ChooseMenuItemSoon(QStringLiteral("保存時にメタデータをすべて除く(&M)"));
+    pDlg->TrackSystemMenu(pDlg->mapToGlobal(QPoint(10, 10)));
+    ChooseMenuItemSoon(strGps);
+    pDlg->TrackSystemMenu(pDlg->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(!checked(IDM_STRIPGPS) && checked(IDM_STRIPMETADATA));
+    QVERIFY(!pDlg->m_engine.m_bStripGps && pDlg->m_engine.m_bStripMetadata);
+    strText = CloseDialog();
+    QVERIFY(strText.contains(QStringLiteral("\nStripGps=0\n")));
+    QVERIFY(strText.contains(QStringLiteral("\nStripMetadata=1\n")));
 }
 
 void UiTest::exitWithoutAnythingOpened()
@@ -1184,6 +1248,52 @@ void UiTest::recipeReplaysTheWindowByteForByte()
     // A new picture starts a new list.
     LoadByDrop(QStringLiteral("in.jpg"));
     QCOMPARE(dlg.RecordedSteps().size(), size_t(1));
+}
+
+void UiTest::portraitOpensUprightAndSavesAsTheBatchTool()
+{
+    // A phone portrait: stored 160 × 120 with orientation 6, a colour profile, a date, XMP.
+    PhotoParts parts;
+    parts.strExif = PhoneExif(false, 6, 160, 120);
+    parts.strIcc = P3LikeProfile();
+    parts.strXmp = XmpPacket(6, true);
+    WritePhotoJpeg(Path("portrait.jpg"), 160, 120, [](int x, int y) { return Rgb{uint8_t(x), uint8_t(2 * y), 90}; },
+                   parts);
+    m_pApp->WriteProfileInt(kSection, "CompressDenom", 1);
+    OpenDialog();
+    LoadByDrop(QStringLiteral("portrait.jpg"));
+    QCOMPARE(m_pDlg->m_engine.m_nWidth, 120);
+    QCOMPARE(m_pDlg->m_engine.m_nHeight, 160);
+    g_answers.fileAnswers = {Path("window.jpg")};
+    Click(IDOK);
+    QVERIFY(g_answers.boxes.empty());
+
+    QProcess batch;
+    batch.start(QStringLiteral(LUMETTO_BATCH),
+                {"-r", "1", "-q", "60", "-e", "sharp:50", "-o", Dir("batch.jpg"), Dir("portrait.jpg")});
+    QVERIFY(batch.waitForFinished(30000));
+    QCOMPARE(batch.exitCode(), 0);
+    const std::string window = ReadFileBytes(Path("window.jpg"));
+    QVERIFY(window.size() > 100);
+    QVERIFY(window == ReadFileBytes(Path("batch.jpg")));
+    // Upright, with the profile and the date.
+    const std::vector<std::string> app1 = SegmentsOf(window, 0xE1);
+    QVERIFY(!app1.empty());
+    QVERIFY(app1[0] == std::string("Exif\0\0", 6) + PhoneExif(false, 1, 120, 160, false));
+    QVERIFY(SegmentsOf(window, 0xE2) == SegmentsOf(ReadFileBytes(Path("portrait.jpg")), 0xE2));
+
+    // Chosen in the window menu, a bare file: what the batch tool writes with --strip.
+    ChooseMenuItemSoon(QStringLiteral("保存時にメタデータをすべて除く(&M)"));
+    m_pDlg->TrackSystemMenu(m_pDlg->mapToGlobal(QPoint(10, 10)));
+    g_answers.fileAnswers = {Path("window-bare.jpg")};
+    Click(IDOK);
+    batch.start(QStringLiteral(LUMETTO_BATCH), {"-r", "1", "-q", "60", "-e", "sharp:50", "--strip", "-o",
+                                                Dir("batch-bare.jpg"), Dir("portrait.jpg")});
+    QVERIFY(batch.waitForFinished(30000));
+    QCOMPARE(batch.exitCode(), 0);
+    const std::string bare = ReadFileBytes(Path("window-bare.jpg"));
+    QVERIFY(bare == ReadFileBytes(Path("batch-bare.jpg")));
+    QVERIFY(bare == WithoutApp1App2(window));
 }
 
 void UiTest::commandLineNamesOneLocalFile_data()

@@ -1,0 +1,105 @@
+// lumetto-batch and a phone portrait: upright by default, metadata kept, and the options
+// that keep the stored orientation or strip the metadata.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "engine/exif_block.h"
+#include "tests/support/photo_files.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+constexpr int kStoredWidth = 48;
+constexpr int kStoredHeight = 32;
+
+class BatchMetadata : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        PhotoParts parts;
+        parts.strExif = PhoneExif(true, 6, kStoredWidth, kStoredHeight);
+        parts.strIcc = P3LikeProfile();
+        parts.strXmp = XmpPacket(6, false);
+        WritePhotoJpeg(m_dir.Path("portrait.jpg"), kStoredWidth, kStoredHeight,
+                       [](int x, int y) { return Rgb{uint8_t(x * 5), uint8_t(y * 7), 40}; }, parts);
+    }
+
+    // Runs the tool on one input into one output; the exit status, standard error in m_strErr.
+    int Run(const std::string& strOptions, const std::string& strIn, const std::string& strOut)
+    {
+        const std::string strCommand = std::string(LUMETTO_BATCH) + " -q 75 " + strOptions + " -o " +
+                                       m_dir.Path(strOut) + " " + m_dir.Path(strIn) + " 2>" + m_dir.Path("err.txt");
+        const int nStatus = std::system(strCommand.c_str());
+        m_strErr = ReadFileBytes(m_dir.Path("err.txt"));
+        return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    }
+
+    std::string Exif(const std::string& strName)
+    {
+        for (const std::string& s : SegmentsOf(ReadFileBytes(m_dir.Path(strName)), 0xE1))
+            if (s.compare(0, 6, std::string("Exif\0\0", 6)) == 0)
+                return s.substr(6);
+        return "";
+    }
+
+    TempDir m_dir;
+    std::string m_strErr;
+};
+
+}  // namespace
+
+TEST_F(BatchMetadata, UprightWithMetadataByDefault)
+{
+    ASSERT_EQ(Run("", "portrait.jpg", "out.jpg"), 0) << m_strErr;
+    EXPECT_EQ(m_strErr, "");
+    EXPECT_EQ(Exif("out.jpg"), PhoneExif(true, 1, kStoredHeight, kStoredWidth, false));
+    const std::string out = ReadFileBytes(m_dir.Path("out.jpg"));
+    EXPECT_EQ(SegmentsOf(out, 0xE2), SegmentsOf(ReadFileBytes(m_dir.Path("portrait.jpg")), 0xE2));
+    EXPECT_EQ(SegmentsOf(out, 0xE1).size(), 2u);  // EXIF and XMP
+}
+
+TEST_F(BatchMetadata, OptionsKeepTheStoredOrientationOrStrip)
+{
+    // As stored: the tag keeps telling viewers how to turn it.
+    ASSERT_EQ(Run("--no-auto-orient", "portrait.jpg", "stored.jpg"), 0) << m_strErr;
+    EXPECT_EQ(Exif("stored.jpg"), PhoneExif(true, 6, kStoredWidth, kStoredHeight, false));
+
+    // Without GPS: the position is gone, the date stays.
+    ASSERT_EQ(Run("--strip-gps", "portrait.jpg", "nogps.jpg"), 0) << m_strErr;
+    const std::string noGps = Exif("nogps.jpg");
+    EXPECT_EQ(ReadExif(noGps).nOrientation, 1);
+    EXPECT_NE(noGps.find(kDateTaken), std::string::npos);
+    EXPECT_LT(noGps.size(), Exif("stored.jpg").size());
+
+    // Stripped and as stored: today's bytes, those of the same file without its segments.
+    WriteFileBytes(m_dir.Path("plain.jpg"), WithoutApp1App2(ReadFileBytes(m_dir.Path("portrait.jpg"))));
+    ASSERT_EQ(Run("", "plain.jpg", "plain-out.jpg"), 0) << m_strErr;
+    ASSERT_EQ(Run("--strip --no-auto-orient", "portrait.jpg", "bare.jpg"), 0) << m_strErr;
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("bare.jpg")), ReadFileBytes(m_dir.Path("plain-out.jpg")));
+    // Stripped and upright: the metadata file less its segments.
+    ASSERT_EQ(Run("--strip", "portrait.jpg", "bare-upright.jpg"), 0) << m_strErr;
+    ASSERT_EQ(Run("", "portrait.jpg", "kept.jpg"), 0) << m_strErr;
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("bare-upright.jpg")), WithoutApp1App2(ReadFileBytes(m_dir.Path("kept.jpg"))));
+}
+
+TEST_F(BatchMetadata, UnreadableExifIsNotedAndTheFileStillWritten)
+{
+    PhotoParts parts;
+    parts.strExif = std::string("II*\0\xFF\xFF\xFF\x7F", 8);  // IFD0 far outside
+    parts.strExif.resize(20, 'x');
+    parts.strIcc = P3LikeProfile();
+    WritePhotoJpeg(m_dir.Path("damaged.jpg"), 16, 8, [](int x, int) { return Rgb{uint8_t(x * 9), 0, 0}; }, parts);
+    ASSERT_EQ(Run("", "damaged.jpg", "out.jpg"), 0);
+    // One line, naming the file and what happened.
+    EXPECT_NE(m_strErr.find("damaged.jpg"), std::string::npos) << m_strErr;
+    EXPECT_NE(m_strErr.find("EXIF"), std::string::npos) << m_strErr;
+    EXPECT_EQ(std::count(m_strErr.begin(), m_strErr.end(), '\n'), 1) << m_strErr;
+    EXPECT_EQ(Exif("out.jpg"), "");
+    EXPECT_FALSE(SegmentsOf(ReadFileBytes(m_dir.Path("out.jpg")), 0xE2).empty());
+}
