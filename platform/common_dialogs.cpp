@@ -23,6 +23,12 @@ FileDialogAnswerer& FileDialogHook()
     return hook;
 }
 
+FilesDialogAnswerer& FilesDialogHook()
+{
+    static FilesDialogAnswerer hook;
+    return hook;
+}
+
 class CAnswerRequired : public QObject {
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
@@ -71,14 +77,15 @@ QString QtPatterns(const std::string& strPattern)
     return patterns.join(QLatin1Char(' '));
 }
 
-std::optional<std::string> RunFileDialog(const FileDialogRequest& request)
+std::vector<std::string> RunFileDialog(const FileDialogRequest& request, bool bMany)
 {
     // Qt's own dialog, so that it looks and behaves the same on every desktop.
     QFileDialog dialog(request.pParent);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(request.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode((request.nFlags & OFN_FILEMUSTEXIST) && request.bOpen ? QFileDialog::ExistingFile
-                                                                             : QFileDialog::AnyFile);
+    dialog.setFileMode(bMany ? QFileDialog::ExistingFiles
+                             : (request.nFlags & OFN_FILEMUSTEXIST) && request.bOpen ? QFileDialog::ExistingFile
+                                                                                      : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.nFlags & OFN_OVERWRITEPROMPT));
     dialog.setDefaultSuffix(QString::fromStdString(request.strDefExt));
     // Each entry shows its label alone; Qt takes the patterns from the trailing brackets.
@@ -93,12 +100,20 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request)
     // A pattern as the initial name is shown as the filter already is; a name is proposed.
     if (!request.strFileName.empty() && !initial.fileName().contains(QLatin1Char('*')))
         dialog.selectFile(initial.fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    std::vector<std::string> chosen;
+    if (dialog.exec() != QDialog::Accepted)
+        return chosen;
+    for (const QString& strName : dialog.selectedFiles())
+        chosen.push_back(strName.toStdString());
+    return chosen;
 }
 
 }  // namespace
+
+void SetFilesDialogAnswerer(FilesDialogAnswerer answerer)
+{
+    FilesDialogHook() = std::move(answerer);
+}
 
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
 {
@@ -123,5 +138,15 @@ std::optional<std::string> ShowFileDialog(const FileDialogRequest& request)
 {
     if (FileDialogHook())
         return FileDialogHook()(request);
-    return RunFileDialog(request);
+    const std::vector<std::string> chosen = RunFileDialog(request, false);
+    if (chosen.empty())
+        return std::nullopt;
+    return chosen.front();
+}
+
+std::vector<std::string> ShowFilesDialog(const FileDialogRequest& request)
+{
+    if (FilesDialogHook())
+        return FilesDialogHook()(request);
+    return RunFileDialog(request, true);
 }

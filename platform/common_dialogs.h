@@ -33,12 +33,17 @@ struct FileDialogRequest {
 using MessageBoxAnswerer = std::function<int(const MessageBoxRequest&)>;
 // The full path confirmed, or nothing when cancelled.
 using FileDialogAnswerer = std::function<std::optional<std::string>(const FileDialogRequest&)>;
+// The full paths chosen, none when cancelled.
+using FilesDialogAnswerer = std::function<std::vector<std::string>(const FileDialogRequest&)>;
 
 // An empty function restores the real dialog.
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 void SetFileDialogAnswerer(FileDialogAnswerer answerer);
+void SetFilesDialogAnswerer(FilesDialogAnswerer answerer);
 
 // Returns IDOK, IDYES or IDNO.
 int ShowMessageBox(QWidget* pParent, const std::string& strText, const std::string& strCaption,
                    unsigned nType);
 std::optional<std::string> ShowFileDialog(const FileDialogRequest& request);
+// Several existing files at once.
+std::vector<std::string> ShowFilesDialog(const FileDialogRequest& request);

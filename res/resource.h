@@ -11,6 +11,7 @@ inline constexpr int IDS_STRIPMETADATA = 131;
 inline constexpr unsigned IDM_STRIPGPS = 0x0020;
 inline constexpr unsigned IDM_STRIPMETADATA = 0x0030;
 inline constexpr unsigned IDM_SAVERECIPE = 0x0040;
+inline constexpr unsigned IDM_APPLYMANY = 0x0050;
 
 inline constexpr int IDC_HINT = 1000;
 inline constexpr int IDC_KINDLIST = 1005;

@@ -90,6 +90,7 @@ bool CRetouchDlg::OnInitDialog()
         pSysMenu->AppendMenu(MF_STRING, IDM_STRIPMETADATA, LoadResString(IDS_STRIPMETADATA));
         pSysMenu->AppendMenu(MF_SEPARATOR);
         pSysMenu->AppendMenu(MF_STRING, IDM_SAVERECIPE, "レシピを保存...");
+        pSysMenu->AppendMenu(MF_STRING, IDM_APPLYMANY, "複数の写真に適用...");
     }
     m_saveChoices = LoadSaveChoices(*m_pProfile);
     ApplySaveChoices();
@@ -136,6 +137,8 @@ void CRetouchDlg::OnSysCommand(unsigned nId, LPARAM lParam)
 {
     if ((nId & 0xFFF0) == IDM_SAVERECIPE) {
         OnSaveRecipe();
+    } else if ((nId & 0xFFF0) == IDM_APPLYMANY) {
+        OnApplyMany();
     } else if ((nId & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout(this);
         dlgAbout.DoModal();

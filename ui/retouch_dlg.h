@@ -120,6 +120,9 @@ private:
     void StartNewSteps();
     EffectStep CurrentStep() const;
     void OnSaveRecipe();
+    void OnApplyMany();
+    // The quality as the box shows it, after the controls are caught up with.
+    int ShownQuality();
     // Reduces a picture of the engine's size into the place the last fit chose on a surface
     // of the preview area's size, in the surface's device pixels.
     void ReduceIntoFit(const BITMAP& bm, QImage* pSurface) const;

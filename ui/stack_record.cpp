@@ -41,11 +41,16 @@ std::vector<EffectStep> CRetouchDlg::RecordedSteps() const
     return steps;
 }
 
-std::string CRetouchDlg::RecipeText()
+int CRetouchDlg::ShownQuality()
 {
     CatchUpWithControls();
     auto* pQuality = GetDlgItemAs<QComboBox>(IDC_QUALITY);
-    const int nQuality = QualityOf(pQuality ? pQuality->currentText().toStdString() : std::string());
+    return QualityOf(pQuality ? pQuality->currentText().toStdString() : std::string());
+}
+
+std::string CRetouchDlg::RecipeText()
+{
+    const int nQuality = ShownQuality();
     return FormatRecipe(m_nStepsReduce, nQuality, RecordedSteps());
 }
 

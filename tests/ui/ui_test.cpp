@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -199,6 +201,7 @@ private slots:
         QDir::setCurrent(QDir::tempPath());
         SetMessageBoxAnswerer({});
         SetFileDialogAnswerer({});
+        SetFilesDialogAnswerer({});
         RandomFixSeed(std::nullopt);
     }
 
@@ -249,6 +252,8 @@ private slots:
     void recipeReplaysTheWindowByteForByte_data();
     void recipeReplaysTheWindowByteForByte();
     void portraitOpensUprightAndSavesAsTheBatchTool();
+    void manyFilesGoThroughTheBatchRun();
+    void manyFilesCancelKeepsFinishedOnes();
 
     // The desktop around the window.
     void commandLineNamesOneLocalFile_data();
@@ -404,11 +409,12 @@ void UiTest::windowMenuHasAboutThenSaveChoices()
 {
     CRetouchDlg& dlg = OpenDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    // Close, the About item, the two choices of what a saved file keeps, then the recipe.
+    // Close, the About item, the two choices of what a saved file keeps, the recipe, many files.
     const std::vector<CMenu::Item>& items = dlg.GetSystemMenu()->Items();
-    QCOMPARE(items.size(), size_t(8));
+    QCOMPARE(items.size(), size_t(9));
     QVERIFY(items[6].nFlags & MF_SEPARATOR);
     QCOMPARE(items[7].strText, std::string("レシピを保存..."));
+    QCOMPARE(items[8].strText, std::string("複数の写真に適用..."));
     QVERIFY(items[1].nFlags & MF_SEPARATOR);
     QCOMPARE(items[2].strText, std::string("バージョン情報 Lumetto(&A)..."));
     QCOMPARE(items[2].nId, IDM_ABOUTBOX);
@@ -1294,6 +1300,99 @@ void UiTest::portraitOpensUprightAndSavesAsTheBatchTool()
     const std::string bare = ReadFileBytes(Path("window-bare.jpg"));
     QVERIFY(bare == ReadFileBytes(Path("batch-bare.jpg")));
     QVERIFY(bare == WithoutApp1App2(window));
+}
+
+void UiTest::manyFilesGoThroughTheBatchRun()
+{
+    QVERIFY(WriteTestJpeg(Path("a.jpg"), 203, 151));
+    QVERIFY(WriteTestJpeg(Path("b.jpg"), 120, 90));
+    WriteFileBytes(Path("bad.jpg"), "not a picture");
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("a.jpg"));
+    Click(IDC_SHARP);
+    QCoreApplication::processEvents();
+    const std::vector<std::string> chosen = {Path("a.jpg"), Path("bad.jpg"), Path("b.jpg")};
+    std::vector<FileDialogRequest> requests;
+    SetFilesDialogAnswerer([&](const FileDialogRequest& request) {
+        requests.push_back(request);
+        return chosen;
+    });
+    g_answers.boxes.clear();
+    ChooseMenuItemSoon(QStringLiteral("複数の写真に適用..."));
+    dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
+    QCOMPARE(requests.size(), size_t(1));
+    QVERIFY(requests[0].bOpen);
+    QCOMPARE(requests[0].filters.at(0).strPattern, std::string("*.jpg"));
+
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    const std::string strSummary = g_answers.boxes[0].strText;
+    const size_t nFailed = strSummary.find("失敗");
+    QVERIFY2(nFailed != std::string::npos, strSummary.c_str());
+    QVERIFY2(strSummary.find(Path("bad.jpg"), nFailed) != std::string::npos, strSummary.c_str());
+    QVERIFY2(strSummary.find(Path("am.jpg")) < nFailed, strSummary.c_str());
+    QVERIFY2(strSummary.find(Path("bm.jpg")) < nFailed, strSummary.c_str());
+    QVERIFY(!QFile::exists(Dir("badm.jpg")));
+
+    for (const char* pszName : {"a", "b"}) {
+        const QString strIn = QString::fromLatin1(pszName) + ".jpg";
+        QProcess batch;
+        batch.start(QStringLiteral(LUMETTO_BATCH), {"-r", "2", "-q", "60", "-e", "sharp:50", "-o",
+                                                    Dir("batch.jpg"), Dir(strIn)});
+        QVERIFY(batch.waitForFinished(30000));
+        QCOMPARE(batch.exitCode(), 0);
+        const std::string strWindow = ReadFileBytes(Path(QString::fromLatin1(pszName) + "m.jpg"));
+        QVERIFY(strWindow.size() > 100);
+        QVERIFY(strWindow == ReadFileBytes(Path("batch.jpg")));
+    }
+}
+
+void UiTest::manyFilesCancelKeepsFinishedOnes()
+{
+    QStringList inputs;
+    std::vector<std::string> chosen;
+    for (int i = 0; i < 8; ++i) {
+        inputs << QStringLiteral("p%1.jpg").arg(i);
+        chosen.push_back(Path(inputs.back()));
+        QVERIFY(WriteTestJpeg(chosen.back(), 1600, 1200));
+    }
+    m_pApp->WriteProfileInt(kSection, "CompressDenom", 1);
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("p0.jpg"));
+    Click(IDC_SHARP);
+    QCoreApplication::processEvents();
+    SetFilesDialogAnswerer([&](const FileDialogRequest&) { return chosen; });
+    // Cancelled as soon as the first file is counted.
+    QTimer poll;
+    bool bCancelled = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* pProgress = dlg.findChild<QProgressDialog*>();
+        if (pProgress && pProgress->value() >= 1 && !bCancelled) {
+            bCancelled = true;
+            QTest::mouseClick(pProgress->findChild<QPushButton*>(), Qt::LeftButton);
+        }
+    });
+    poll.start(2);
+    g_answers.boxes.clear();
+    ChooseMenuItemSoon(QStringLiteral("複数の写真に適用..."));
+    dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
+    poll.stop();
+    QVERIFY(bCancelled);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QVERIFY2(g_answers.boxes[0].strText.find("キャンセル") != std::string::npos, g_answers.boxes[0].strText.c_str());
+
+    // The finished ones are whole and named in the summary; nothing half-written is left.
+    int nWritten = 0;
+    for (const QString& strName : QDir(Dir()).entryList(QDir::Files | QDir::Hidden)) {
+        QVERIFY2(strName.endsWith(QStringLiteral(".jpg")), qPrintable(strName));
+        if (!strName.endsWith(QStringLiteral("m.jpg")))
+            continue;
+        ++nWritten;
+        QVERIFY(g_answers.boxes[0].strText.find(Path(strName)) != std::string::npos);
+        QImage image(Dir(strName));
+        QCOMPARE(image.width(), 1600);
+    }
+    QVERIFY(nWritten >= 1);
+    QVERIFY(nWritten < 8);
 }
 
 void UiTest::commandLineNamesOneLocalFile_data()

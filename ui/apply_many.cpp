@@ -1,0 +1,121 @@
+// "複数の写真に適用...": the recorded steps over chosen photos through the batch tool's own run.
+// The run goes on a worker thread so that the window keeps drawing; the modal progress dialog
+// keeps the engine and the process-wide settings, which the run borrows, out of reach meanwhile.
+#include <QEventLoop>
+#include <QProgressDialog>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "batch/batch_run.h"
+#include "platform/common_dialogs.h"
+#include "platform/file_dialog.h"
+#include "ui/retouch_dlg.h"
+
+namespace {
+
+const char* const kPhotoFilter = "JPG(*.jpg)|*.jpg|全て(*.*)|*.*||";
+
+// Told from the worker; the outcomes are read once the worker has ended.
+class CManySink : public BatchSink {
+public:
+    explicit CManySink(QProgressDialog* pProgress) : m_pProgress(pProgress) {}
+
+    void FileFinished(const PlannedFile& file, const FileOutcome& outcome, size_t nFinished, size_t nTotal) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_outcomes.emplace_back(file, outcome);
+        }
+        QProgressDialog* pProgress = m_pProgress;
+        QMetaObject::invokeMethod(
+            pProgress,
+            [pProgress, nFinished, nTotal] {
+                pProgress->setValue(int(nFinished));
+                pProgress->setLabelText(QString::fromStdString(std::to_string(nFinished) + " / " +
+                                                               std::to_string(nTotal) + " 枚"));
+            },
+            Qt::QueuedConnection);
+    }
+    bool Cancelled() override { return m_bCancel.load(); }
+
+    void Cancel() { m_bCancel = true; }
+    std::vector<std::pair<PlannedFile, FileOutcome>> Outcomes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_outcomes;
+    }
+
+private:
+    QProgressDialog* m_pProgress;
+    std::atomic<bool> m_bCancel{false};
+    std::mutex m_mutex;
+    std::vector<std::pair<PlannedFile, FileOutcome>> m_outcomes;
+};
+
+std::string SummaryText(const std::vector<std::pair<PlannedFile, FileOutcome>>& outcomes, size_t nCancelled)
+{
+    std::string strWritten, strFailed;
+    for (const auto& [file, outcome] : outcomes) {
+        if (outcome.status == FileOutcome::Status::Written) {
+            strWritten += file.strOutput + "\n";
+        } else if (outcome.status == FileOutcome::Status::Failed) {
+            strFailed += file.strLabel;
+            if (!outcome.messages.empty())
+                strFailed += " (" + outcome.messages.front().strText + ")";
+            strFailed += "\n";
+        }
+    }
+    std::string strText = "書き込んだファイル:\n" + (strWritten.empty() ? std::string("なし\n") : strWritten);
+    if (!strFailed.empty())
+        strText += "\n失敗したファイル:\n" + strFailed;
+    if (nCancelled != 0)
+        strText += "\nキャンセルしたファイル: " + std::to_string(nCancelled) + "\n";
+    return strText;
+}
+
+}  // namespace
+
+void CRetouchDlg::OnApplyMany()
+{
+    BatchSettings settings;
+    settings.nQuality = ShownQuality();
+    settings.nReduce = m_nStepsReduce;
+    settings.steps = RecordedSteps();
+    settings.bStripGps = m_saveChoices.bStripGps;
+    settings.bStripMetadata = m_saveChoices.bStripMetadata;
+    settings.nJobs = 1;  // never a fork from this process
+
+    CFileDialog dlg(true, "jpg", "*.jpg", OFN_FILEMUSTEXIST, kPhotoFilter, this);
+    const std::vector<std::string> inputs = ShowFilesDialog(dlg.Request());
+    if (inputs.empty())
+        return;
+    const std::vector<PlannedFile> plan = PlanOutputs(inputs, OutputRule{});
+
+    QProgressDialog progress(QString::fromStdString("0 / " + std::to_string(plan.size()) + " 枚"),
+                             QStringLiteral("キャンセル"), 0, int(plan.size()), this);
+    progress.setWindowTitle(QStringLiteral("複数の写真に適用"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    CManySink sink(&progress);
+    QObject::connect(&progress, &QProgressDialog::canceled, [&sink] { sink.Cancel(); });
+    progress.show();
+
+    QEventLoop loop;
+    BatchTotals totals;
+    std::thread worker([&] {
+        try {
+            totals = RunBatch(settings, plan, sink);
+        } catch (...) {
+            sink.Cancel();  // nothing may escape the thread; the summary shows what was done
+        }
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    progress.hide();
+    ShowMessageBox(this, SummaryText(sink.Outcomes(), totals.nCancelled), "通知", MB_OK | MB_ICONINFORMATION);
+}
