@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "batch/fd_io.h"
+#include "batch/follow_decode.h"
 #include "batch/picture_files.h"
 #include "batch/temp_output.h"
 #include "engine/effect_setup.h"
@@ -69,7 +70,41 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, 
             strEncodeError += (strEncodeError.empty() ? "" : "; ") + strMessage;
     };
     std::string strError;
-    if (!ReadPicture(engine, file.strInput, settings.nReduce, &strError))
+    TempOutput temp;
+    auto createTemp = [&] {
+        if (bToStandardOutput) {
+            const char* pszTemp = std::getenv("TMPDIR");
+            return temp.Create(pszTemp && *pszTemp ? pszTemp : "/tmp", "lumetto-batch", &strError);
+        }
+        const fs::path target(file.strOutput);
+        return temp.Create(target.parent_path().string(), target.filename().string(), &strError);
+    };
+
+    // One effect that needs only near rows follows the decode and the encoder follows it:
+    // the same bytes as the steps one after another, in little more than the decode's time.
+    bool bWritten = false;
+    bool bRead = false;
+    if (settings.steps.size() == 1 && file.format == PictureFormat::Jpeg) {
+        ApplyEffectValues(engine, settings.steps[0].nType, settings.steps[0].nValues);
+        if (engine.RowReach() >= 0) {
+            if (!createTemp())
+                return fail(strError);
+            const FollowResult followed = DecodeEffectEncode(
+                engine, file.strInput, settings.nReduce, temp.Path(), settings.nQuality,
+                [&](const std::string& strMessage) {
+                    strEncodeError += (strEncodeError.empty() ? "" : "; ") + strMessage;
+                });
+            switch (followed.status) {
+            case FollowResult::Status::Failed:
+                if (followed.bEncoder)
+                    return fail(file.strOutput + ": " + (strEncodeError.empty() ? followed.strError : strEncodeError));
+                return fail(followed.strError);
+            case FollowResult::Status::Written: bWritten = bRead = true; break;
+            case FollowResult::Status::Decoded: bRead = true; break;
+            }
+        }
+    }
+    if (!bRead && !ReadPicture(engine, file.strInput, settings.nReduce, &strError))
         return fail(strError);
     // Damaged metadata stops nothing; one warning says what was left out.
     const bool bExif = engine.m_metadata.bExifUnreadable, bIcc = engine.m_metadata.bIccUnreadable;
@@ -78,32 +113,29 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, 
             {false, file.strLabel + ": unreadable " +
                         (bExif && bIcc ? "EXIF data and colour profile" : bExif ? "EXIF data" : "colour profile") +
                         " left out" + (bExif ? ", the picture kept as stored" : "")});
-    CBitmap* pResult = engine.m_pSource.get();
-    for (size_t i = 0; i < settings.steps.size(); ++i) {
-        // A later effect works on the previous result, as the window's carry-over does.
-        if (i > 0)
-            engine.CarryOver();
-        RunEffectStep(engine, settings.steps[i], settings.seed);
-        pResult = engine.m_pWork.get();
-        if (pResult->IsEmpty())
-            return fail("not enough memory for the result");
+    CBitmap* pResult = engine.m_pWork.get();
+    if (!bWritten) {
+        pResult = engine.m_pSource.get();
+        for (size_t i = 0; i < settings.steps.size(); ++i) {
+            // A later effect works on the previous result, as the window's carry-over does.
+            if (i > 0)
+                engine.CarryOver();
+            RunEffectStep(engine, settings.steps[i], settings.seed);
+            pResult = engine.m_pWork.get();
+            if (pResult->IsEmpty())
+                return fail("not enough memory for the result");
+        }
     }
     outcome.nWidth = pResult->GetDib()->Width();
     outcome.nHeight = pResult->GetDib()->Height();
 
-    TempOutput temp;
-    if (bToStandardOutput) {
-        const char* pszTemp = std::getenv("TMPDIR");
-        if (!temp.Create(pszTemp && *pszTemp ? pszTemp : "/tmp", "lumetto-batch", &strError))
+    if (!bWritten) {
+        if (temp.Path().empty() && !createTemp())
             return fail(strError);
-    } else {
-        const fs::path target(file.strOutput);
-        if (!temp.Create(target.parent_path().string(), target.filename().string(), &strError))
-            return fail(strError);
+        bEncoding = true;
+        if (!WritePicture(engine, pResult, temp.Path(), file.format, settings.nQuality, &strError))
+            return fail(file.strOutput + ": " + (strEncodeError.empty() ? strError : strEncodeError));
     }
-    bEncoding = true;
-    if (!WritePicture(engine, pResult, temp.Path(), file.format, settings.nQuality, &strError))
-        return fail(file.strOutput + ": " + (strEncodeError.empty() ? strError : strEncodeError));
     if (stat(temp.Path().c_str(), &info) == 0)
         outcome.nBytes = static_cast<long long>(info.st_size);
     if (isCancelled()) {

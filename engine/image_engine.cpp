@@ -74,20 +74,36 @@ int CImageEngine::Process()
         return 0;
     BITMAP work;
     m_pWork->GetObject(&work);
-    const uint8_t* pSrc = source.bmBits;
-    uint8_t* pDst = work.bmBits;
+    ProcessRows(source.bmBits, work.bmBits, m_nWidth, m_nHeight);
+    return 0;
+}
 
+void CImageEngine::ProcessRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
+{
     switch (m_nType) {
-    case EFFECT_SHARP: Convolve3x3(pSrc, pDst, m_nWidth, m_nHeight, m_kernelSharp); break;
-    case EFFECT_PENCIL: PencilSketch(pSrc, pDst, m_nWidth, m_nHeight, m_nEdge, m_nDensity); break;
-    case EFFECT_SOFT: Convolve3x3(pSrc, pDst, m_nWidth, m_nHeight, m_kernelSoft); break;
-    case EFFECT_SATURATION: AdjustHsv(pSrc, pDst, m_nWidth, m_nHeight); break;
-    case EFFECT_AUTO: AutoLevels(pSrc, pDst, m_nWidth, m_nHeight); break;
-    case EFFECT_FRAME: DrawFrame(pSrc, pDst, m_nWidth, m_nHeight, m_nFrameKind); break;
-    case EFFECT_GLASS: GlassTiles(pSrc, pDst, m_nWidth, m_nHeight); break;
+    case EFFECT_SHARP: Convolve3x3(pSrc, pDst, nWidth, nHeight, m_kernelSharp); break;
+    case EFFECT_PENCIL: PencilSketch(pSrc, pDst, nWidth, nHeight, m_nEdge, m_nDensity); break;
+    case EFFECT_SOFT: Convolve3x3(pSrc, pDst, nWidth, nHeight, m_kernelSoft); break;
+    case EFFECT_SATURATION: AdjustHsv(pSrc, pDst, nWidth, nHeight); break;
+    case EFFECT_AUTO: AutoLevels(pSrc, pDst, nWidth, nHeight); break;
+    case EFFECT_FRAME: DrawFrame(pSrc, pDst, nWidth, nHeight, m_nFrameKind); break;
+    case EFFECT_GLASS: GlassTiles(pSrc, pDst, nWidth, nHeight); break;
     default: break;  // unknown type: the working picture stays black
     }
-    return 0;
+}
+
+int CImageEngine::RowReach() const
+{
+    switch (m_nType) {
+    case EFFECT_SHARP:
+    case EFFECT_PENCIL:
+    case EFFECT_SOFT:
+        return 1;
+    case EFFECT_SATURATION:
+        return 0;
+    default:
+        return -1;
+    }
 }
 
 CImageEngine::Coverage CImageEngine::EffectCoverage() const
@@ -116,19 +132,9 @@ bool CImageEngine::PrepareWork()
     switch (EffectCoverage()) {
     case Coverage::Everything:
         break;
-    case Coverage::Interior: {
-        uint8_t* pBits = pOld->Bits();
-        const size_t nStride = pOld->Stride();
-        const size_t nRowBytes = static_cast<size_t>(m_nWidth) * 3;
-        std::memset(DibRow(pBits, nStride, 0), 0, nRowBytes);
-        std::memset(DibRow(pBits, nStride, m_nHeight - 1), 0, nRowBytes);
-        for (int i = 1; i < m_nHeight - 1; ++i) {
-            uint8_t* pRow = DibRow(pBits, nStride, i);
-            std::memset(pRow, 0, 3);
-            std::memset(pRow + nRowBytes - 3, 0, 3);
-        }
+    case Coverage::Interior:
+        pOld->ClearBorder();
         break;
-    }
     case Coverage::Nothing:
         pOld->Clear();
         break;

@@ -24,6 +24,13 @@ public:
     bool CreateDib(CBitmap* pHolder, int nWidth, int nHeight);
     // Rebuilds the working picture from the source picture with the current effect.
     int Process();
+    // The current effect over a view of rows: the view's interior rows for the effects that
+    // leave a border, all of them for the rest. Process is this over the whole picture.
+    void ProcessRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
+    // For effects whose every output row depends only on source rows at most this far
+    // above and below it, that distance; -1 for the effects that need the whole picture
+    // (extremes, chance, position) or leave nothing written.
+    int RowReach() const;
     // The window's three slider values into the current effect's parameters; 1 when taken.
     int SetParams(int nFirst, int nSecond, int nThird);
 
@@ -36,6 +43,12 @@ public:
     // the strip choices allow: 0 written, -1 no memory, -2 cannot open the file, -3 the
     // encoder failed (nothing left behind), -4 no picture.
     int SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pHolder);
+    // SaveJpeg for a picture still being made: before encoding past the rows made so far
+    // it asks rowsReady(n) for at least n top rows; rowsReady answers how many are ready, or
+    // less than n to give up (-3). Reads no engine member but the strip choices.
+    int SaveJpegFollowing(const std::string& strPath, int nQuality, const DibImage& dib,
+                          const PhotoMetadata& metadata, const std::function<int(int)>& rowsReady,
+                          const std::function<void(const std::string&)>& onMessage);
     // The bytes SaveJpeg would write, encoded into memory: 0, or -1, -3, -4 as above.
     int SaveJpegToMemory(std::vector<uint8_t>* pBytes, int nQuality, CBitmap* pHolder);
 
@@ -92,6 +105,16 @@ public:
     std::string m_strJpegError;
     // The JPEG library's messages (warnings, the encoder's failures); unset: standard error.
     std::function<void(const std::string&)> m_onJpegMessage;
+
+    // Told on the decoding thread, for a caller that works behind a decode: onStart once the
+    // picture exists (nothing decoded yet, the metadata read), onRows as top rows are done,
+    // onEnd before a failed decode releases the picture (the caller must let go of it).
+    struct DecodeFollower {
+        std::function<void(DibImage* pDib, const PhotoMetadata& metadata)> onStart;
+        std::function<void(int nTopRows)> onRows;
+        std::function<void(bool bDecoded)> onEnd;
+    };
+    DecodeFollower m_follower;
 
     // What the loaded photo carries besides its pixels, for the next save.
     PhotoMetadata m_metadata;

@@ -144,7 +144,7 @@ void ReleaseState(LoadState* pState)
 
 // Runs the library from header to finish. Returns false after a fatal library error or a
 // refused picture; the caller releases the state either way.
-bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels)
+bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels, const CImageEngine::DecodeFollower& follower)
 {
     jpeg_decompress_struct* pInfo = &pState->info;
     pInfo->err = jpeg_std_error(&pState->error.pub);
@@ -211,6 +211,10 @@ bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels)
             return false;
     }
 
+    if (follower.onStart)
+        follower.onStart(pState->pDib, pState->metadata);
+    // Often enough that a follower keeps close behind, seldom enough to cost nothing.
+    constexpr unsigned kRowsPerReport = 16;
     const bool bInverted = pInfo->saw_Adobe_marker;
     uint8_t* pBits = pState->pDib->Bits();
     const size_t nStride = pState->pDib->Stride();
@@ -222,6 +226,9 @@ bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels)
         jpeg_read_scanlines(pInfo, pRows, 1);
         if (!bDirect)
             StoreRow(pState->pRow, pInfo->output_components, bInverted, pDibRow, nWidth);
+        if (follower.onRows &&
+            (pInfo->output_scanline % kRowsPerReport == 0 || pInfo->output_scanline == pInfo->output_height))
+            follower.onRows(static_cast<int>(pInfo->output_scanline));
     }
 
     std::free(pState->pRow);
@@ -248,7 +255,9 @@ bool CImageEngine::LoadJpeg(std::string strPath, int nDenom, std::string* pReaso
         return false;
     }
 
-    const bool bDecoded = Decode(&state, nDenom, m_nMaxPixels);
+    const bool bDecoded = Decode(&state, nDenom, m_nMaxPixels, m_follower);
+    if (m_follower.onEnd)
+        m_follower.onEnd(bDecoded);
     if (pReason)
         *pReason = state.strReason;
     m_strJpegError = state.error.szMessage;

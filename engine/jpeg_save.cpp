@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -25,6 +26,8 @@ struct SaveState {
     // Without a file the library writes into a buffer of its own making, grown as needed.
     unsigned char** ppMemory = nullptr;
     unsigned long* pnMemorySize = nullptr;
+    // For a picture still being made: how many top rows are ready (see SaveJpegFollowing).
+    const std::function<int(int)>* pRowsReady = nullptr;
 };
 
 // The metadata and the error manager, the same for a file and for memory.
@@ -64,14 +67,58 @@ bool Encode(SaveState* pState, const uint8_t* pBits, int nWidth, int nHeight, in
     WriteMetadataMarkers(pInfo, pState->metadata);
 
     const size_t nStride = DibStride(nWidth);
+    int nReady = pState->pRowsReady ? 0 : nHeight;
     while (pInfo->next_scanline < pInfo->image_height) {
+        const int nNext = static_cast<int>(pInfo->next_scanline);
+        if (nNext >= nReady) {
+            nReady = (*pState->pRowsReady)(nNext + 1);
+            if (nReady <= nNext) {
+                jpeg_abort_compress(pInfo);
+                return false;
+            }
+        }
         // The top of the picture is the last row in memory.
-        const int nRow = nHeight - 1 - static_cast<int>(pInfo->next_scanline);
+        const int nRow = nHeight - 1 - nNext;
         JSAMPROW pRows[1] = {const_cast<uint8_t*>(DibRow(pBits, nStride, nRow))};
         jpeg_write_scanlines(pInfo, pRows, 1);
     }
     jpeg_finish_compress(pInfo);
     return true;
+}
+
+// Writes a file; the state holds the metadata and the message sink.
+int SaveToFile(SaveState& state, const std::string& strPath, int nQuality, const uint8_t* pBits, int nWidth,
+               int nHeight)
+{
+    if (setjmp(state.error.jump)) {
+        // Only creating the object can fail here (no memory); nothing was opened yet.
+        return -1;
+    }
+    jpeg_create_compress(&state.info);
+    state.bCreated = true;
+
+    state.pFile = std::fopen(strPath.c_str(), "wb");
+    if (!state.pFile) {
+        JpegReport(state.error, "can't open " + strPath);
+        jpeg_destroy_compress(&state.info);
+        return -2;
+    }
+
+    bool bWritten = Encode(&state, pBits, nWidth, nHeight, nQuality);
+    // A full disk often shows only when the last buffered bytes go out.
+    if (std::fclose(state.pFile) != 0 && bWritten) {
+        JpegReport(state.error, "Output file write error --- out of disk space?");
+        bWritten = false;
+    }
+    jpeg_destroy_compress(&state.info);
+    if (!bWritten) {
+        // Only a regular file is ours to remove: a device such as /dev/full is not.
+        struct stat info;
+        if (stat(strPath.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            std::remove(strPath.c_str());
+        return -3;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -87,35 +134,19 @@ int CImageEngine::SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pH
     SaveState state;
     PrepareState(&state, m_bStripMetadata ? MetadataToWrite{} : PrepareMetadata(m_metadata, m_nWidth, m_nHeight, m_bStripGps),
                  &m_onJpegMessage);
-    if (setjmp(state.error.jump)) {
-        // Only creating the object can fail here (no memory); nothing was opened yet.
-        return -1;
-    }
-    jpeg_create_compress(&state.info);
-    state.bCreated = true;
+    return SaveToFile(state, strPath, nQuality, picture.bmBits, m_nWidth, m_nHeight);
+}
 
-    state.pFile = std::fopen(strPath.c_str(), "wb");
-    if (!state.pFile) {
-        JpegReport(state.error, "can't open " + strPath);
-        jpeg_destroy_compress(&state.info);
-        return -2;
-    }
-
-    bool bWritten = Encode(&state, picture.bmBits, m_nWidth, m_nHeight, nQuality);
-    // A full disk often shows only when the last buffered bytes go out.
-    if (std::fclose(state.pFile) != 0 && bWritten) {
-        JpegReport(state.error, "Output file write error --- out of disk space?");
-        bWritten = false;
-    }
-    jpeg_destroy_compress(&state.info);
-    if (!bWritten) {
-        // Only a regular file is ours to remove: a device such as /dev/full is not.
-        struct stat info;
-        if (stat(strPath.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            std::remove(strPath.c_str());
-        return -3;
-    }
-    return 0;
+int CImageEngine::SaveJpegFollowing(const std::string& strPath, int nQuality, const DibImage& dib,
+                                    const PhotoMetadata& metadata, const std::function<int(int)>& rowsReady,
+                                    const std::function<void(const std::string&)>& onMessage)
+{
+    SaveState state;
+    PrepareState(&state,
+                 m_bStripMetadata ? MetadataToWrite{} : PrepareMetadata(metadata, dib.Width(), dib.Height(), m_bStripGps),
+                 &onMessage);
+    state.pRowsReady = &rowsReady;
+    return SaveToFile(state, strPath, nQuality, dib.Bits(), dib.Width(), dib.Height());
 }
 
 int CImageEngine::SaveJpegToMemory(std::vector<uint8_t>* pBytes, int nQuality, CBitmap* pHolder)

@@ -158,3 +158,17 @@ void DibImage::Clear()
 {
     ZeroBytes(m_pBits, SizeBytes());
 }
+
+void DibImage::ClearBorder()
+{
+    if (m_nHeight == 0)
+        return;
+    const size_t nRowBytes = static_cast<size_t>(m_nWidth) * 3;
+    std::memset(DibRow(m_pBits, m_nStride, 0), 0, nRowBytes);
+    std::memset(DibRow(m_pBits, m_nStride, m_nHeight - 1), 0, nRowBytes);
+    for (int i = 1; i < m_nHeight - 1; ++i) {
+        uint8_t* pRow = DibRow(m_pBits, m_nStride, i);
+        std::memset(pRow, 0, 3);
+        std::memset(pRow + nRowBytes - 3, 0, 3);
+    }
+}

@@ -33,6 +33,8 @@ public:
 
     // Back to all black, keeping the memory (cheaper than fresh pages).
     void Clear();
+    // Blacks the outermost rows and columns only, for a writer of everything inside them.
+    void ClearBorder();
 
 private:
     DibImage() = default;
