@@ -15,7 +15,7 @@ namespace {
 // Rows the effect does at least per step, so that it is not woken for every report.
 constexpr int kMinStepRows = 64;
 
-// What the decoding thread tells, under one lock.
+// What the three threads tell each other, under one lock.
 struct DecodeShared {
     std::mutex mutex;
     std::condition_variable changed;
@@ -24,6 +24,9 @@ struct DecodeShared {
     int nDecodedRows = 0;  // top rows done
     bool bEnded = false;
     bool bDecoded = false;
+    int nEffectRows = 0;  // top rows of the result done
+    bool bEffectEnded = false;
+    bool bEncoderEnded = false;
     // The effect reads source rows outside the lock; a failed decode must not free them
     // until it has stopped.
     bool bReading = false;
@@ -138,32 +141,58 @@ FollowResult DecodeEffectEncode(CImageEngine& engine, const std::string& strInpu
     if (nReach > 0)
         pResult->ClearBorder();
 
-    int nEffectRows = 0;  // top rows of the result done
-    auto rowsReady = [&](int nNeeded) {
-        if (nNeeded <= nEffectRows)
-            return nEffectRows;
-        const int nTarget = std::min(nHeight, std::max(nNeeded, nEffectRows + kMinStepRows));
-        const int nSourceRows = std::min(nHeight, nTarget + nReach);
-        int nAvailable;
-        {
-            std::unique_lock<std::mutex> lock(shared.mutex);
-            shared.changed.wait(lock, [&] { return shared.nDecodedRows >= nSourceRows || shared.bEnded; });
-            if (shared.bEnded && !shared.bDecoded)
-                return 0;
-            nAvailable = shared.nDecodedRows;
-            shared.bReading = true;
-        }
-        const int nDone = nAvailable >= nHeight ? nHeight : nAvailable - nReach;
-        EffectOnTopRows(engine, *pSource, *pResult, nReach, nEffectRows, nDone);
-        {
+    // The effect follows the decoder on this thread; the encoder follows the effect on one of
+    // its own. Each side stops as soon as the other has failed.
+    auto runEffect = [&] {
+        int nDone = 0;  // top rows of the result
+        while (nDone < nHeight) {
+            const int nSourceRows = std::min(nHeight, nDone + kMinStepRows + nReach);
+            int nAvailable;
+            {
+                std::unique_lock<std::mutex> lock(shared.mutex);
+                shared.changed.wait(lock, [&] {
+                    return shared.nDecodedRows >= nSourceRows || shared.bEnded || shared.bEncoderEnded;
+                });
+                if ((shared.bEnded && !shared.bDecoded) || shared.bEncoderEnded)
+                    break;
+                nAvailable = shared.nDecodedRows;
+                shared.bReading = true;
+            }
+            const int nNext = nAvailable >= nHeight ? nHeight : nAvailable - nReach;
+            EffectOnTopRows(engine, *pSource, *pResult, nReach, nDone, nNext);
+            nDone = nNext;
             std::lock_guard<std::mutex> lock(shared.mutex);
             shared.bReading = false;
+            shared.nEffectRows = nDone;
             shared.changed.notify_all();
         }
-        nEffectRows = nDone;
-        return nEffectRows;
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.bEffectEnded = true;
+        shared.changed.notify_all();
     };
-    const int nSaved = engine.SaveJpegFollowing(strOutput, nQuality, *pResult, metadata, rowsReady, onEncodeMessage);
+    const std::function<int(int)> rowsReady = [&](int nNeeded) {
+        std::unique_lock<std::mutex> lock(shared.mutex);
+        shared.changed.wait(lock, [&] { return shared.nEffectRows >= nNeeded || shared.bEffectEnded; });
+        return shared.nEffectRows;
+    };
+    int nSaved = -3;
+    auto runEncoder = [&] {
+        nSaved = engine.SaveJpegFollowing(strOutput, nQuality, *pResult, metadata, rowsReady, onEncodeMessage);
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.bEncoderEnded = true;
+        shared.changed.notify_all();
+    };
+    std::thread encoder;
+    try {
+        encoder = std::thread(runEncoder);
+    } catch (const std::system_error&) {
+        // No thread for the encoder: it follows the finished effect on this one.
+    }
+    runEffect();
+    if (encoder.joinable())
+        encoder.join();
+    else
+        runEncoder();
     finish(nSaved == 0 ? FollowResult::Status::Written : FollowResult::Status::Failed);
     if (nSaved != 0 && bRead) {
         result.bEncoder = true;
