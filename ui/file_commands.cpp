@@ -1,6 +1,8 @@
 // Opening, dropping, re-decoding and saving pictures, leaving, and saving the settings.
 #include <string>
 
+#include "engine/decode_follow.h"
+#include "engine/random.h"
 #include "platform/common_dialogs.h"
 #include "platform/data_exchange.h"
 #include "platform/file_dialog.h"
@@ -43,6 +45,29 @@ int CRetouchDlg::QualityOf(const std::string& strQuality)
     return ReadLeadingInt(strQuality).value_or(0);  // 0 without a number
 }
 
+bool CRetouchDlg::LoadPicture()
+{
+    // Recorded as the pass that DrawPreview would make takes it.
+    m_nPassState = RandomState();
+    const std::string strPath = m_strPath;
+    const int nDenom = AppSettings.CompressDenom;
+    const FollowedDecode loaded =
+        DecodeFollowingEffect(m_engine, [&] { return m_engine.LoadJpeg(strPath, nDenom); });
+    m_bLoadProcessed = loaded == FollowedDecode::Processed;
+    return loaded != FollowedDecode::Failed;
+}
+
+void CRetouchDlg::DrawLoaded()
+{
+    if (!m_bLoadProcessed) {
+        DrawPreview(1);
+        return;
+    }
+    m_bLoadProcessed = false;
+    m_pPreviewBits = nullptr;  // a new result, perhaps in the memory of the last one
+    DrawPreview(0);
+}
+
 void CRetouchDlg::OnOpen()
 {
     CFileDialog dlg(true, "jpg", "*.jpg", OFN_FILEMUSTEXIST, kFilter, this);
@@ -52,10 +77,10 @@ void CRetouchDlg::OnOpen()
     if (m_strPath.find('.') == std::string::npos)
         return;
     DeriveOutName();
-    if (m_engine.LoadJpeg(m_strPath, AppSettings.CompressDenom)) {
+    if (LoadPicture()) {
         ShowDlgItem(IDC_HINT, false);
         StartNewSteps();
-        DrawPreview(1);
+        DrawLoaded();
     } else {
         ShowDecodeError(this);
     }
@@ -66,11 +91,11 @@ void CRetouchDlg::OnDropFiles(const CDropFiles& drop)
     if (drop.GetCount() == 0)
         return;
     m_strPath = drop.GetFile(0);  // the rest of the drop is ignored
-    if (m_engine.LoadJpeg(m_strPath, AppSettings.CompressDenom)) {
+    if (LoadPicture()) {
         ShowDlgItem(IDC_HINT, false);
         StartNewSteps();
         DeriveOutName();
-        DrawPreview(1);
+        DrawLoaded();
     } else {
         ShowDecodeError(this);
     }
@@ -88,12 +113,12 @@ void CRetouchDlg::OnSelchangeReduce()
     ReadCombosIntoSettings();
     if (m_strPath.empty())
         return;
-    if (!m_engine.LoadJpeg(m_strPath, AppSettings.CompressDenom))
+    if (!LoadPicture())
         return;
     ShowDlgItem(IDC_HINT, false);
     StartNewSteps();
     DeriveOutName();
-    DrawPreview(1);
+    DrawLoaded();
 }
 
 void CRetouchDlg::OnSave()

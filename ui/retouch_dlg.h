@@ -132,6 +132,10 @@ private:
     // The quality as 保存 reads it from the box's text: the leading number, 0 without one.
     static int QualityOf(const std::string& strQuality);
     void DeriveOutName();
+    // Decodes m_strPath at the chosen reduction with the current effect close behind the
+    // decode; false when it cannot be read. DrawLoaded then shows it.
+    bool LoadPicture();
+    void DrawLoaded();
     void ReadCombosIntoSettings();
     // The metadata choices into the engine and onto the window menu's check marks.
     void ApplySaveChoices();
@@ -154,5 +158,6 @@ private:
     QImage m_compare;
     std::vector<EffectStep> m_steps;  // carried over, in order
     int m_nStepsReduce = 0;           // the reduction the steps started from
-    unsigned m_nPassState = 0;        // the generator's state as the last pass began  // the source picture placed as the preview places the result
+    unsigned m_nPassState = 0;        // the generator's state as the last pass began
+    bool m_bLoadProcessed = false;    // the last load left the effect's result made
 };

@@ -162,6 +162,13 @@ TEST_F(FollowDecode, EndsCleanlyWhenEitherSideFails)
     EXPECT_EQ(result.status, FollowResult::Status::Failed);
     EXPECT_TRUE(result.bEncoder);
 
+    // The encoder fails only at the end, when the effect is long done.
+    const std::string strSmall = m_dir.Path("small.jpg");
+    ASSERT_TRUE(WriteTestJpeg(strSmall, 9, 5, Busy));
+    result = Follow(strSmall, sharp, 1, "/dev/full");
+    EXPECT_EQ(result.status, FollowResult::Status::Failed);
+    EXPECT_TRUE(result.bEncoder);
+
     // Cut short: the decoder warns and fills the rest, the follower still gets every row.
     const std::string strCut = m_dir.Path("cut.jpg");
     WriteFileBytes(strCut, strPhotoBytes.substr(0, strPhotoBytes.size() / 2));

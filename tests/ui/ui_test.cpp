@@ -233,6 +233,7 @@ private slots:
     void previewGeometry_data();
     void previewGeometry();
     void smallerPictureLeavesNothingBehind();
+    void openedPhotoShowsItsOwnResult();
     void previewIsUpright();
     void holdToCompareShowsTheSource();
 
@@ -853,6 +854,28 @@ void UiTest::smallerPictureLeavesNothingBehind()
     MarkWork();
     dlg.repaint();
     QVERIFY(WorkMarked());
+}
+
+void UiTest::openedPhotoShowsItsOwnResult()
+{
+    // The effect runs while the photo decodes; each opening, also of a photo of the same
+    // size whose result may take the last one's memory, shows exactly a fresh pass.
+    CRetouchDlg& dlg = OpenDialog();
+    dlg.GetDlgItem(IDC_PICTURE)->resize(442, 387);
+    QVERIFY(WriteTestJpeg(Path("a.jpg"), 300, 500, [](int x, int y) { return Rgb{uint8_t(x), uint8_t(y), 40}; }));
+    QVERIFY(WriteTestJpeg(Path("b.jpg"), 300, 500, [](int x, int y) { return Rgb{200, uint8_t(x ^ y), uint8_t(y)}; }));
+    AppSettings.CompressDenom = 1;
+    for (const char* pszName : {"a.jpg", "b.jpg", "a.jpg"}) {
+        LoadByDrop(QString::fromLatin1(pszName));
+        const QImage shown = dlg.PreviewSurface().copy();
+        std::vector<uint8_t> bytes;
+        QCOMPARE(dlg.m_engine.SaveJpegToMemory(&bytes, 90, dlg.m_engine.m_pWork.get()), 0);
+        dlg.DrawPreview(1);
+        QCOMPARE(shown, dlg.PreviewSurface());
+        std::vector<uint8_t> again;
+        QCOMPARE(dlg.m_engine.SaveJpegToMemory(&again, 90, dlg.m_engine.m_pWork.get()), 0);
+        QVERIFY(bytes == again);
+    }
 }
 
 void UiTest::previewIsUpright()

@@ -1,0 +1,87 @@
+// The effect following the decode leaves the engine exactly as a load and a whole pass do,
+// and leaves the working picture alone when the read fails.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "effects/effect_type.h"
+#include "engine/decode_follow.h"
+#include "engine/effect_setup.h"
+#include "engine/image_engine.h"
+#include "settings/app_settings.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_pictures.h"
+
+namespace {
+
+class DecodeFollow : public testing::Test {
+protected:
+    void SetUp() override { m_saved = AppSettings; }
+    void TearDown() override { AppSettings = m_saved; }
+
+    TempDir m_dir;
+    AppSettingsRecord m_saved;
+};
+
+void HoldBack()
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+}  // namespace
+
+TEST_F(DecodeFollow, LeavesThePicturesAndTheLastPixelAsALoadAndAPass)
+{
+    const std::string strPhoto = m_dir.Path("photo.jpg");
+    ASSERT_TRUE(WriteTestJpeg(strPhoto, 71, 333));
+    const int saturation[] = {-75, 40, -30};
+    const int pencil[] = {25, 60};
+    const int sharp[] = {80};
+    struct Case {
+        int nType;
+        const int* pValues;
+    };
+    for (const Case& c : {Case{EFFECT_SATURATION, saturation}, Case{EFFECT_PENCIL, pencil}, Case{EFFECT_SHARP, sharp}}) {
+        SCOPED_TRACE(c.nType);
+        CImageEngine whole;
+        ApplyEffectValues(whole, c.nType, c.pValues);
+        ASSERT_TRUE(whole.LoadJpeg(strPhoto, 1));
+        whole.Process();
+
+        CImageEngine followed;
+        ApplyEffectValues(followed, c.nType, c.pValues);
+        ASSERT_EQ(DecodeFollowingEffect(followed, [&] { return followed.LoadJpeg(strPhoto, 1); }, nullptr, HoldBack),
+                  FollowedDecode::Processed);
+        EXPECT_TRUE(SameBytes(*whole.m_pSource->GetDib(), *followed.m_pSource->GetDib()));
+        EXPECT_TRUE(SameBytes(*whole.m_pWork->GetDib(), *followed.m_pWork->GetDib()));
+        EXPECT_EQ(followed.m_nHue, whole.m_nHue);
+        EXPECT_EQ(followed.m_nSat, whole.m_nSat);
+        EXPECT_EQ(followed.m_nVal, whole.m_nVal);
+        EXPECT_EQ(followed.m_nWidth, 71);
+        EXPECT_EQ(followed.m_nHeight, 333);
+    }
+}
+
+TEST_F(DecodeFollow, AFailedReadKeepsTheEarlierResultAndAWholePictureEffectIsLeftToProcess)
+{
+    const std::string strPhoto = m_dir.Path("photo.jpg");
+    ASSERT_TRUE(WriteTestJpeg(strPhoto, 40, 90));
+    CImageEngine engine;
+    const int sharp[] = {50};
+    ApplyEffectValues(engine, EFFECT_SHARP, sharp);
+    ASSERT_EQ(DecodeFollowingEffect(engine, [&] { return engine.LoadJpeg(strPhoto, 1); }), FollowedDecode::Processed);
+    const DibImage* pEarlier = engine.m_pWork->GetDib();
+
+    WriteFileBytes(m_dir.Path("junk.jpg"), "no picture here");
+    EXPECT_EQ(DecodeFollowingEffect(engine, [&] { return engine.LoadJpeg(m_dir.Path("junk.jpg"), 1); }),
+              FollowedDecode::Failed);
+    EXPECT_EQ(engine.m_pWork->GetDib(), pEarlier);
+
+    const int auto_[] = {0};
+    ApplyEffectValues(engine, EFFECT_AUTO, auto_);
+    EXPECT_EQ(DecodeFollowingEffect(engine, [&] { return engine.LoadJpeg(strPhoto, 1); }), FollowedDecode::Decoded);
+    EXPECT_EQ(engine.m_pWork->GetDib(), pEarlier);
+    EXPECT_FALSE(engine.m_pSource->IsEmpty());
+}
