@@ -18,7 +18,10 @@ constexpr int kMinStepRows = 64;
 struct DecodeShared {
     std::mutex mutex;
     std::condition_variable changed;
-    DibImage* pSource = nullptr;  // set once the picture exists
+    // Set once the picture exists. Its sizes are taken here: a picture turned upright
+    // afterwards, or a failed decode, frees it while the follower may not yet look.
+    DibImage* pSource = nullptr;
+    int nWidth = 0, nHeight = 0;
     PhotoMetadata metadata;
     int nDecodedRows = 0;  // top rows done
     bool bEnded = false;
@@ -59,6 +62,8 @@ FollowedDecode DecodeFollowingEffect(CImageEngine& engine, const std::function<b
     engine.m_follower.onStart = [&](DibImage* pDib, const PhotoMetadata& metadata) {
         std::lock_guard<std::mutex> lock(shared.mutex);
         shared.pSource = pDib;
+        shared.nWidth = pDib->Width();
+        shared.nHeight = pDib->Height();
         shared.metadata = metadata;
         shared.changed.notify_all();
     };
@@ -106,17 +111,19 @@ FollowedDecode DecodeFollowingEffect(CImageEngine& engine, const std::function<b
     };
 
     DibImage* pSource = nullptr;
+    int nWidth = 0, nHeight = 0;
     PhotoMetadata metadata;
     {
         std::unique_lock<std::mutex> lock(shared.mutex);
         shared.changed.wait(lock, [&] { return shared.pSource || shared.bEnded; });
         pSource = shared.pSource;
+        nWidth = shared.nWidth;
+        nHeight = shared.nHeight;
         metadata = shared.metadata;
     }
     if (!pSource)
         return finish(FollowedDecode::Decoded);
     const int nReach = engine.RowReach();
-    const int nWidth = pSource->Width(), nHeight = pSource->Height();
     const bool bTurned = engine.m_bAutoOrient && metadata.nOrientation != 1;
     if (bTurned || nReach < 0 || (nReach > 0 && (nWidth <= 2 * nReach || nHeight <= 2 * nReach)))
         return finish(FollowedDecode::Decoded);

@@ -1,9 +1,42 @@
-// libFuzzer target: the JPEG loader at every reduction, then an effect and a save.
+// libFuzzer target: the JPEG loader at every reduction, then an effect and a save; and the
+// effect following the decode on threads, which must make the whole pass's very picture.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
+#include "effects/effect_type.h"
+#include "engine/decode_follow.h"
 #include "engine/image_engine.h"
 #include "fuzz_input.h"
+
+namespace {
+
+void CheckFollowed(const std::string& strPath, int nDenom)
+{
+    CImageEngine followed;
+    followed.m_nMaxPixels = kFuzzMaxPixels;
+    followed.m_onJpegMessage = [](const std::string&) {};
+    followed.m_nType = EFFECT_SHARP;
+    const FollowedDecode status =
+        DecodeFollowingEffect(followed, [&] { return followed.LoadJpeg(strPath, nDenom); });
+    CImageEngine whole;
+    whole.m_nMaxPixels = kFuzzMaxPixels;
+    whole.m_onJpegMessage = [](const std::string&) {};
+    whole.m_nType = EFFECT_SHARP;
+    const bool bLoaded = whole.LoadJpeg(strPath, nDenom);
+    if (bLoaded != (status != FollowedDecode::Failed))
+        std::abort();
+    if (status != FollowedDecode::Processed)
+        return;
+    whole.Process();
+    const DibImage* pA = whole.m_pWork->GetDib();
+    const DibImage* pB = followed.m_pWork->GetDib();
+    if (!pA || !pB || pA->SizeBytes() != pB->SizeBytes() || std::memcmp(pA->Bits(), pB->Bits(), pA->SizeBytes()) != 0)
+        std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
@@ -14,5 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         if (engine.LoadJpeg(strPath, nDenom) && nDenom == 8)
             ProcessAndSave(engine, pData, nSize);
     }
+    CheckFollowed(strPath, 1);
+    CheckFollowed(strPath, 8);
     return 0;
 }
