@@ -58,7 +58,11 @@ for size in 24 12; do
   fi
   declare -A times=()
   for ((r = 0; r < rounds; r++)); do
-    for job in "${jobs[@]}"; do
+    # Each round starts one job further on: the first job after a pause meets memory the
+    # system has not touched lately (slow to fault in on some virtual machines), and no one
+    # job should always be the one that pays for it.
+    for ((k = 0; k < ${#jobs[@]}; k++)); do
+      job=${jobs[(k + r) % ${#jobs[@]}]}
       name=${job%%|*}; cmd=${job#*|}
       case $name in djpeg* | cjpeg*) have djpeg && have cjpeg || continue ;; esac
       t0=$(now_ms)
@@ -72,7 +76,7 @@ for size in 24 12; do
   floor2=$(awk -v a="$(med 'djpeg 1/2')" -v b="$(med 'cjpeg q60 1/2')" 'BEGIN{print a + b}')
   echo
   echo "${size} MP photo, $rounds interleaved rounds, median wall time"
-  printf '%-34s %10s %10s\n' "work" "ms" "x floor"
+  printf '%-34s %10s %10s %16s\n' "work" "ms" "x floor" "fastest-slowest"
   printf '%-34s %10s %10s\n' "codec floor 1/1 (djpeg + cjpeg)" "$floor1" "1.00"
   printf '%-34s %10s %10s\n' "codec floor 1/2 (djpeg + cjpeg)" "$floor2" "1.00"
   for job in "${jobs[@]}"; do
@@ -81,7 +85,8 @@ for size in 24 12; do
     m=$(echo "${times[$name]}" | tr ' ' '\n' | grep . | median)
     base=$floor1; case $name in *1/2*) base=$floor2 ;; esac
     ratio=$(awk -v m="$m" -v b="$base" 'BEGIN{ if (b > 0) printf "%.2f", m / b; else print "-" }')
-    printf '%-34s %10s %10s\n' "$name" "$m" "$ratio"
+    spread=$(echo "${times[$name]}" | tr ' ' '\n' | grep . | sort -n | awk 'NR == 1 {a = $1} {b = $1} END {printf "%.0f-%.0f", a, b}')
+    printf '%-34s %10s %10s %16s\n' "$name" "$m" "$ratio" "$spread"
   done
   unset times
 done
