@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "effects/effect_type.h"
 #include "engine/decode_follow.h"
@@ -12,14 +13,28 @@
 
 namespace {
 
-void CheckFollowed(const std::string& strPath, int nDenom)
+// With bReader the result is made in place and read row by row as it is published, as the
+// batch tool's encoder reads it; the rows read must be the whole pass's too.
+void CheckFollowed(const std::string& strPath, int nDenom, bool bReader)
 {
     CImageEngine followed;
     followed.m_nMaxPixels = kFuzzMaxPixels;
     followed.m_onJpegMessage = [](const std::string&) {};
     followed.m_nType = EFFECT_SHARP;
+    std::vector<uint8_t> rowsRead;
+    ResultReader reader;
+    if (bReader)
+        reader = [&](const DibImage& result, const PhotoMetadata&, const ResultRows& rows) {
+            rowsRead.assign(result.SizeBytes(), 0);
+            for (int nTop = 0; nTop < result.Height(); ++nTop) {
+                if (rows(nTop + 1) <= nTop)
+                    return;
+                const size_t nOffset = static_cast<size_t>(result.Height() - 1 - nTop) * result.Stride();
+                std::memcpy(rowsRead.data() + nOffset, result.Bits() + nOffset, result.Stride());
+            }
+        };
     const FollowedDecode status =
-        DecodeFollowingEffect(followed, [&] { return followed.LoadJpeg(strPath, nDenom); });
+        DecodeFollowingEffect(followed, [&] { return followed.LoadJpeg(strPath, nDenom); }, reader);
     CImageEngine whole;
     whole.m_nMaxPixels = kFuzzMaxPixels;
     whole.m_onJpegMessage = [](const std::string&) {};
@@ -34,6 +49,8 @@ void CheckFollowed(const std::string& strPath, int nDenom)
     const DibImage* pB = followed.m_pWork->GetDib();
     if (!pA || !pB || pA->SizeBytes() != pB->SizeBytes() || std::memcmp(pA->Bits(), pB->Bits(), pA->SizeBytes()) != 0)
         std::abort();
+    if (bReader && (rowsRead.size() != pA->SizeBytes() || std::memcmp(pA->Bits(), rowsRead.data(), rowsRead.size()) != 0))
+        std::abort();
 }
 
 }  // namespace
@@ -47,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         if (engine.LoadJpeg(strPath, nDenom) && nDenom == 8)
             ProcessAndSave(engine, pData, nSize);
     }
-    CheckFollowed(strPath, 1);
-    CheckFollowed(strPath, 8);
+    CheckFollowed(strPath, 1, false);
+    CheckFollowed(strPath, 1, true);
+    CheckFollowed(strPath, 8, true);
     return 0;
 }
