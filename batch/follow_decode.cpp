@@ -1,8 +1,13 @@
 #include "batch/follow_decode.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "batch/picture_files.h"
 #include "engine/decode_follow.h"
 #include "engine/image_engine.h"
+
+namespace fs = std::filesystem;
 
 FollowResult DecodeEffectEncode(CImageEngine& engine, const std::string& strInput, int nReduce,
                                 const std::string& strOutput, int nQuality,
@@ -21,6 +26,9 @@ FollowResult DecodeEffectEncode(CImageEngine& engine, const std::string& strInpu
     FollowResult outcome;
     switch (status) {
     case FollowedDecode::Failed:
+        // A file can fail at its very end, when the encoder has written every row.
+        if (std::error_code error; nSaved == 0 && fs::is_regular_file(strOutput, error))
+            fs::remove(strOutput, error);
         outcome.strError = strReadError;
         return outcome;
     case FollowedDecode::Processed:

@@ -73,12 +73,12 @@ void EffectIntoPicture(CImageEngine& engine, const DibImage& source, DibImage& r
 // source; they wait in a second small picture.
 class InPlaceResult {
 public:
-    bool Create(const DibImage& source, int nReach)
+    bool Create(int nWidth, int nReach)
     {
         m_nReach = nReach;
         // Zeroed, and the effects never write the side columns: they stay black.
-        m_pScratch = DibImage::Create(source.Width(), kMaxStepRows + 2 * nReach);
-        m_pWaiting = nReach > 0 ? DibImage::Create(source.Width(), nReach) : nullptr;
+        m_pScratch = DibImage::Create(nWidth, kMaxStepRows + 2 * nReach);
+        m_pWaiting = nReach > 0 ? DibImage::Create(nWidth, nReach) : nullptr;
         return m_pScratch && (nReach == 0 || m_pWaiting);
     }
 
@@ -209,7 +209,7 @@ FollowedDecode DecodeFollowingEffect(CImageEngine& engine, const std::function<b
     std::unique_ptr<DibImage> pResult;
     InPlaceResult inPlace;
     if (bInPlace) {
-        if (!inPlace.Create(*pSource, nReach))
+        if (!inPlace.Create(nWidth, nReach))
             return finish(FollowedDecode::Decoded);  // Process will say there is no memory
     } else {
         // The effect writes every row and column but the border it leaves black.
@@ -219,12 +219,16 @@ FollowedDecode DecodeFollowingEffect(CImageEngine& engine, const std::function<b
         if (nReach > 0)
             pResult->ClearBorder();
     }
+    // Until here the picture may have been freed by a failed decode: only its sizes were
+    // used. From here a failed decode waits for the reader to let go of it.
+    bool bFreed;
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
-        if (shared.bEnded && !shared.bDecoded)
-            return finish(FollowedDecode::Failed);  // already freed; nothing was read
-        shared.bReaderOnSource = bInPlace;
+        bFreed = shared.bEnded && !shared.bDecoded;
+        shared.bReaderOnSource = bInPlace && !bFreed;
     }
+    if (bFreed)
+        return finish(FollowedDecode::Failed);  // outside the lock: the decoder still takes it
 
     // The whole-picture pass leaves in the engine the values of its last pixel, the top
     // right one: here the first step's.

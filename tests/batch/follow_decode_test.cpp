@@ -63,8 +63,10 @@ protected:
     {
         CImageEngine engine;
         ApplyEffectValues(engine, step.nType, step.nValues);
-        if (pWarnings)
-            engine.m_onJpegMessage = [pWarnings](const std::string& strText) { pWarnings->push_back(strText); };
+        engine.m_onJpegMessage = [pWarnings](const std::string& strText) {
+            if (pWarnings)
+                pWarnings->push_back(strText);
+        };
         // The decoder held back a little at every report, so the effect and the encoder wait
         // for rows again and again and would read any row before it is there.
         return DecodeEffectEncode(engine, strInput, nReduce, strOutput, 70, [](const std::string&) {},
@@ -156,6 +158,14 @@ TEST_F(FollowDecode, EndsCleanlyWhenEitherSideFails)
     EXPECT_FALSE(result.bEncoder);
     EXPECT_FALSE(result.strError.empty());
     EXPECT_FALSE(fs::exists(m_dir.Path("a.jpg")));
+
+    // Failing once the picture exists, the effect and the encoder following: the decoder's
+    // reason, nothing left behind, nobody waiting for the other.
+    result = Follow(std::string(LUMETTO_TEST_DATA) + "/fails_while_decoding.jpg", sharp, 1, m_dir.Path("e.jpg"));
+    EXPECT_EQ(result.status, FollowResult::Status::Failed);
+    EXPECT_FALSE(result.bEncoder);
+    EXPECT_FALSE(result.strError.empty());
+    EXPECT_FALSE(fs::exists(m_dir.Path("e.jpg")));
 
     // The output cannot be made: the encoder's failure, after the decode has ended.
     result = Follow(strPhoto, sharp, 1, m_dir.Path("no/such/folder/b.jpg"));

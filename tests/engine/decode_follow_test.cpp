@@ -74,10 +74,14 @@ TEST_F(DecodeFollow, AFailedReadKeepsTheEarlierResultAndAWholePictureEffectIsLef
     ASSERT_EQ(DecodeFollowingEffect(engine, [&] { return engine.LoadJpeg(strPhoto, 1); }), FollowedDecode::Processed);
     const DibImage* pEarlier = engine.m_pWork->GetDib();
 
+    // Refused at once, and failing only once the picture exists (and the effect may follow).
     WriteFileBytes(m_dir.Path("junk.jpg"), "no picture here");
-    EXPECT_EQ(DecodeFollowingEffect(engine, [&] { return engine.LoadJpeg(m_dir.Path("junk.jpg"), 1); }),
-              FollowedDecode::Failed);
-    EXPECT_EQ(engine.m_pWork->GetDib(), pEarlier);
+    for (const std::string& strBad : {m_dir.Path("junk.jpg"), std::string(LUMETTO_TEST_DATA) + "/fails_while_decoding.jpg"}) {
+        SCOPED_TRACE(strBad);
+        EXPECT_EQ(DecodeFollowingEffect(engine, [&] { return engine.LoadJpeg(strBad, 1); }), FollowedDecode::Failed);
+        EXPECT_EQ(engine.m_pWork->GetDib(), pEarlier);
+        EXPECT_TRUE(engine.m_pSource->IsEmpty());
+    }
 
     const int auto_[] = {0};
     ApplyEffectValues(engine, EFFECT_AUTO, auto_);
