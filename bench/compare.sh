@@ -94,7 +94,10 @@ done
 if [ -x /usr/bin/time ]; then
   echo
   pic=$((6000 * 4000 * 3))
-  kb=$(/usr/bin/time -f %M "$batch" "$work/p24.jpg" -e sharp:50 -q 60 -o "$work/mem.jpg" 2>&1 >/dev/null | tail -1)
-  awk -v kb="$kb" -v pic="$pic" 'BEGIN{printf "peak memory, lumetto sharp:50 on 24 MP: %.0f MB = %.2f x the picture (%.0f MB)\n", kb / 1024, kb * 1024 / pic, pic / 1048576}'
+  # sharp follows the decode in the picture's own memory; auto needs the whole picture first.
+  for effect in sharp:50 auto; do
+    kb=$(/usr/bin/time -f %M "$batch" "$work/p24.jpg" -e $effect -q 60 -o "$work/mem.jpg" 2>&1 >/dev/null | tail -1)
+    awk -v kb="$kb" -v pic="$pic" -v e="$effect" 'BEGIN{printf "peak memory, lumetto %s on 24 MP: %.0f MB = %.2f x the picture (%.0f MB)\n", e, kb / 1024, kb * 1024 / pic, pic / 1048576}'
+  done
 fi
 exit 0
