@@ -58,11 +58,15 @@ for size in 24 12; do
   fi
   declare -A times=()
   for ((r = 0; r < rounds; r++)); do
-    # Each round starts one job further on: the first job after a pause meets memory the
-    # system has not touched lately (slow to fault in on some virtual machines), and no one
-    # job should always be the one that pays for it.
-    for ((k = 0; k < ${#jobs[@]}; k++)); do
-      job=${jobs[(k + r) % ${#jobs[@]}]}
+    # Each round in its own order (the same on every run of the script): a job that comes
+    # after ones that allocate no picture meets memory the system has not touched lately,
+    # slow to fault in on some virtual machines, and no one job should always be that one.
+    order=$(awk -v n=${#jobs[@]} -v s="$r" 'BEGIN {
+      srand(s + 1); for (i = 0; i < n; i++) a[i] = i
+      for (i = n - 1; i > 0; i--) { j = int(rand() * (i + 1)); t = a[i]; a[i] = a[j]; a[j] = t }
+      for (i = 0; i < n; i++) printf "%d ", a[i] }')
+    for k in $order; do
+      job=${jobs[$k]}
       name=${job%%|*}; cmd=${job#*|}
       case $name in djpeg* | cjpeg*) have djpeg && have cjpeg || continue ;; esac
       t0=$(now_ms)
