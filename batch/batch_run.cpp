@@ -10,7 +10,6 @@
 #include "batch/file_pipeline.h"
 #include "batch/signal_cleanup.h"
 #include "batch/worker_processes.h"
-#include "engine/random.h"
 
 namespace {
 
@@ -105,8 +104,6 @@ BatchTotals RunBatch(const BatchSettings& settings, const std::vector<PlannedFil
         bToStandardOutput |= file.strOutput == "-";
     }
 
-    const std::optional<unsigned> previousSeed = RandomFixedSeed();
-    RandomFixSeed(settings.seed);
     auto cancelled = [&sink] { return sink.Cancelled(); };
     if (settings.nJobs <= 1 || work.size() <= 1 || bToStandardOutput) {
         for (const PlannedFile* pFile : work) {
@@ -131,7 +128,6 @@ BatchTotals RunBatch(const BatchSettings& settings, const std::vector<PlannedFil
             },
             cancelled);
     }
-    RandomFixSeed(previousSeed);
     totals.nCancelled += plan.size() - nFinished;  // never started
     return totals;
 }

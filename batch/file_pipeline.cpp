@@ -15,26 +15,8 @@
 #include "batch/temp_output.h"
 #include "engine/effect_setup.h"
 #include "engine/image_engine.h"
-#include "settings/app_settings.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The steps store their values in AppSettings as the window's panel does; a run leaves the
-// record as it found it and starts each file from it.
-class SettingsScope {
-public:
-    SettingsScope() : m_saved(AppSettings) {}
-    ~SettingsScope() { AppSettings = m_saved; }
-    SettingsScope(const SettingsScope&) = delete;
-    SettingsScope& operator=(const SettingsScope&) = delete;
-
-private:
-    AppSettingsRecord m_saved;
-};
-
-}  // namespace
 
 FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, const FileHooks& hooks)
 {
@@ -53,8 +35,7 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, 
         return outcome;
     }
 
-    SettingsScope scope;
-    CImageEngine engine;  // seeds the generator and fills its table, as the window's start does
+    CImageEngine engine(settings.seed);  // seeds its generator and fills its table, as the window's start does
     engine.m_nMaxPixels = settings.nMaxPixels;
     engine.m_bAutoOrient = settings.bAutoOrient;
     engine.m_bStripMetadata = settings.bStripMetadata;
@@ -120,7 +101,7 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, 
             // A later effect works on the previous result, as the window's carry-over does.
             if (i > 0)
                 engine.CarryOver();
-            RunEffectStep(engine, settings.steps[i], settings.seed);
+            RunEffectStep(engine, settings.steps[i]);
             pResult = engine.m_pWork.get();
             if (pResult->IsEmpty())
                 return fail("not enough memory for the result");

@@ -11,6 +11,6 @@ struct FileHooks {
     std::function<void()> beforeCommit;  // called just before it is put in place
 };
 
-// Every file starts from the same generator state and stored values, so with a fixed seed a
-// result depends on its own input only, whichever files came before or ran beside it.
+// Every file is a run of its own, its generator started afresh, so with a fixed seed a result
+// depends on its own input only, whichever files came before or ran beside it.
 FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, const FileHooks& hooks = {});

@@ -12,14 +12,17 @@
 
 namespace {
 
+// The generator the painters here draw from.
+RandomGenerator g_random;
+
 // Glass's table, drawn once from a fixed seed.
 const std::vector<int>& Table()
 {
     static const std::vector<int> table = [] {
         std::vector<int> entries(fx::kRandomTableSize);
-        RandomSeed(1);
+        g_random.Seed(1);
         for (int& nEntry : entries)
-            nEntry = RandomNext();
+            nEntry = g_random.Next();
         return entries;
     }();
     return table;
@@ -32,7 +35,7 @@ void RunPainter(benchmark::State& state, Paint paint)
 {
     BenchPictures& pictures = SharedPictures();
     const std::vector<int>& table = Table();
-    RandomSeed(7);
+    g_random.Seed(7);
     for (auto _ : state) {
         paint(pictures.pSource->Bits(), pictures.pWork->Bits(), k24Width, k24Height, table.data());
         benchmark::ClobberMemory();
@@ -44,7 +47,7 @@ void RunPainter(benchmark::State& state, Paint paint)
 void BM_DrawFrame(benchmark::State& state)
 {
     const int nKind = static_cast<int>(state.range(0));
-    RunPainter(state, [&](const uint8_t* s, uint8_t* d, int w, int h, const int*) { fx::DrawFrame(s, d, w, h, nKind, RandomNext); });
+    RunPainter(state, [&](const uint8_t* s, uint8_t* d, int w, int h, const int*) { fx::DrawFrame(s, d, w, h, nKind, g_random.Draw()); });
 }
 BENCHMARK(BM_DrawFrame)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
@@ -53,13 +56,13 @@ void BM_DrawFrameReference(benchmark::State& state)
     const int nKind = static_cast<int>(state.range(0));
     RunPainter(state, [&](const uint8_t* s, uint8_t* d, int w, int h, const int*) {
         switch (nKind) {
-        case 0: fx::reference::PaintBandFrame(s, d, w, h, h / 16, 0, RandomNext); break;
-        case 1: fx::reference::PaintBandFrame(s, d, w, h, h / 12, 0, RandomNext); break;
-        case 2: fx::reference::PaintBandFrame(s, d, w, h, h / 8, 0, RandomNext); break;
+        case 0: fx::reference::PaintBandFrame(s, d, w, h, h / 16, 0, g_random.Draw()); break;
+        case 1: fx::reference::PaintBandFrame(s, d, w, h, h / 12, 0, g_random.Draw()); break;
+        case 2: fx::reference::PaintBandFrame(s, d, w, h, h / 8, 0, g_random.Draw()); break;
         case 3: fx::reference::PaintJaggedFrame(s, d, w, h, h / 16, 3); break;
         case 4: fx::reference::PaintJaggedFrame(s, d, w, h, h / 16, 4); break;
         case 5: fx::reference::PaintRoundFrame(s, d, w, h, h / 10); break;
-        default: fx::reference::PaintBandFrame(s, d, w, h, h / 16, nKind, RandomNext); break;
+        default: fx::reference::PaintBandFrame(s, d, w, h, h / 16, nKind, g_random.Draw()); break;
         }
     });
 }

@@ -78,13 +78,5 @@ bool ParseEffectRequest(const std::string& strText, EffectRequest* pRequest, std
 
 std::string DescribeEffectRequest(const EffectRequest& request)
 {
-    const EffectParams* pEffect = FindEffectParams(request.nType);
-    if (!pEffect)
-        return "?";
-    std::string strText = pEffect->pszBatchName;
-    for (size_t i = 0; i < pEffect->params.size(); ++i) {
-        strText += i == 0 ? ':' : ',';
-        strText += std::to_string(request.nValues[i]);
-    }
-    return strText;
+    return FindEffectParams(request.nType) ? FormatEffectSpec(request.nType, request.nValues) : "?";
 }

@@ -9,4 +9,5 @@ enum EffectType {
     EFFECT_AUTO = 5,
     EFFECT_FRAME = 6,
     EFFECT_GLASS = 7,
+    EFFECT_TYPE_END  // one past the last: a new effect goes before it
 };

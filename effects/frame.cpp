@@ -17,4 +17,9 @@ void DrawFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int 
     }
 }
 
+bool FrameKindDraws(int nKind)
+{
+    return nKind == 6 || nKind == 7;
+}
+
 }  // namespace fx

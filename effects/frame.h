@@ -10,6 +10,8 @@ namespace fx {
 
 // Kinds 0..7; any other kind writes nothing. Kinds 6 and 7 call pDraw.
 void DrawFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nKind, RandomDraw pDraw);
+// Whether a frame of the kind calls its draw: the dotted kinds scatter dots or vary strength.
+bool FrameKindDraws(int nKind);
 
 // Fading bands of width nBand on all four sides; variant 0 plain, 6 scattered white dots,
 // 7 random strength (one draw per pixel that the bands reach, in memory order); variant 0

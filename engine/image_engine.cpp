@@ -11,21 +11,10 @@
 #include "effects/frame.h"
 #include "effects/glass.h"
 #include "effects/pencil.h"
-#include "engine/random.h"
 #include "picture/dib_layout.h"
-#include "settings/app_settings.h"
+#include "settings/effect_params.h"
 
-namespace {
-
-void FillRandomTable(int* pTable)
-{
-    for (int i = 0; i < fx::kRandomTableSize; ++i)
-        pTable[i] = RandomNext();
-}
-
-}  // namespace
-
-CImageEngine::CImageEngine()
+CImageEngine::CImageEngine(std::optional<unsigned> fixedSeed)
 {
     m_nWidth = 0;
     m_nHeight = 0;
@@ -34,9 +23,11 @@ CImageEngine::CImageEngine()
     m_nType = EFFECT_SHARP;
     std::copy(std::begin(fx::kSoftKernel), std::end(fx::kSoftKernel), m_kernelSoft);
     std::copy(std::begin(fx::kSharpKernel), std::end(fx::kSharpKernel), m_kernelSharp);
+    for (const EffectParams& effect : kEffectParams)
+        for (size_t i = 0; i < effect.params.size(); ++i)
+            m_effectValues[effect.nType][i] = effect.params[i].nDefault;
     m_pRandom = std::make_unique<int[]>(fx::kRandomTableSize);
-    RandomSeed(RandomClockSeed());
-    FillRandomTable(m_pRandom.get());
+    StartRandom(fixedSeed);
 }
 
 CImageEngine::~CImageEngine()
@@ -44,6 +35,30 @@ CImageEngine::~CImageEngine()
     m_pSource.reset();
     m_pWork.reset();
     m_pRandom.reset();
+}
+
+void CImageEngine::StartRandom(std::optional<unsigned> fixedSeed)
+{
+    m_random.FixSeed(fixedSeed);
+    m_random.Seed(m_random.ClockSeed());
+    FillRandomTable();
+}
+
+void CImageEngine::FillRandomTable()
+{
+    for (int i = 0; i < fx::kRandomTableSize; ++i)
+        m_pRandom[i] = m_random.Next();
+}
+
+int* CImageEngine::EffectValues(int nType)
+{
+    static int s_unknown[kMaxEffectParams];
+    return nType > 0 && nType < EFFECT_TYPE_END ? m_effectValues[nType] : s_unknown;
+}
+
+const int* CImageEngine::EffectValues(int nType) const
+{
+    return const_cast<CImageEngine*>(this)->EffectValues(nType);
 }
 
 bool CImageEngine::CreateDib(CBitmap* pHolder, int nWidth, int nHeight)
@@ -80,45 +95,32 @@ int CImageEngine::Process()
 
 void CImageEngine::ProcessRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
 {
-    switch (m_nType) {
-    case EFFECT_SHARP: Convolve3x3(pSrc, pDst, nWidth, nHeight, m_kernelSharp); break;
-    case EFFECT_PENCIL: PencilSketch(pSrc, pDst, nWidth, nHeight, m_nEdge, m_nDensity); break;
-    case EFFECT_SOFT: Convolve3x3(pSrc, pDst, nWidth, nHeight, m_kernelSoft); break;
-    case EFFECT_SATURATION: AdjustHsv(pSrc, pDst, nWidth, nHeight); break;
-    case EFFECT_AUTO: AutoLevels(pSrc, pDst, nWidth, nHeight); break;
-    case EFFECT_FRAME: DrawFrame(pSrc, pDst, nWidth, nHeight, m_nFrameKind); break;
-    case EFFECT_GLASS: GlassTiles(pSrc, pDst, nWidth, nHeight); break;
-    default: break;  // unknown type: the working picture stays black
+    const EffectParams* pEffect = FindEffectParams(m_nType);
+    if (!pEffect)
+        return;  // unknown type: the working picture stays black
+    if (pEffect->bReseedsTable) {
+        m_nGlassSeed = m_random.ClockSeed();
+        m_random.Seed(m_nGlassSeed);
+        FillRandomTable();
     }
+    fx::HsvPixel last{m_nHue, m_nSat, m_nVal};
+    const EffectPass pass{EffectValues(m_nType), m_kernelSharp, m_kernelSoft, m_random.Draw(), m_pRandom.get(), &last};
+    pEffect->pRows(pass, pSrc, pDst, nWidth, nHeight);
+    m_nHue = last.nHue;
+    m_nSat = last.nSat;
+    m_nVal = last.nVal;
 }
 
 int CImageEngine::RowReach() const
 {
-    switch (m_nType) {
-    case EFFECT_SHARP:
-    case EFFECT_PENCIL:
-    case EFFECT_SOFT:
-        return 1;
-    case EFFECT_SATURATION:
-        return 0;
-    default:
-        return -1;
-    }
+    const EffectParams* pEffect = FindEffectParams(m_nType);
+    return pEffect ? pEffect->nRowReach : -1;
 }
 
-CImageEngine::Coverage CImageEngine::EffectCoverage() const
+EffectCoverage CImageEngine::CurrentCoverage() const
 {
-    switch (m_nType) {
-    case EFFECT_SHARP:
-    case EFFECT_PENCIL:
-    case EFFECT_SOFT:
-    case EFFECT_AUTO:
-        return m_nWidth > 2 && m_nHeight > 2 ? Coverage::Interior : Coverage::Nothing;
-    case EFFECT_SATURATION: return Coverage::Everything;
-    case EFFECT_FRAME: return m_nFrameKind >= 0 && m_nFrameKind <= 7 ? Coverage::Everything : Coverage::Nothing;
-    case EFFECT_GLASS: return fx::GlassTileCount(m_nGlassKind) ? Coverage::Everything : Coverage::Nothing;
-    default: return Coverage::Nothing;
-    }
+    const EffectParams* pEffect = FindEffectParams(m_nType);
+    return pEffect ? pEffect->pCoverage(EffectValues(m_nType), m_nWidth, m_nHeight) : EffectCoverage::Nothing;
 }
 
 bool CImageEngine::PrepareWork()
@@ -129,13 +131,13 @@ bool CImageEngine::PrepareWork()
     // The same all-black picture that CreateDib would give, as far as anyone can see: what
     // the effect is about to write over need not be cleared first (a whole pass over
     // memory). Row padding is never written by anything and stays zero.
-    switch (EffectCoverage()) {
-    case Coverage::Everything:
+    switch (CurrentCoverage()) {
+    case EffectCoverage::Everything:
         break;
-    case Coverage::Interior:
+    case EffectCoverage::Interior:
         pOld->ClearBorder();
         break;
-    case Coverage::Nothing:
+    case EffectCoverage::Nothing:
         pOld->Clear();
         break;
     }
@@ -146,24 +148,21 @@ int CImageEngine::SetParams(int nFirst, int nSecond, int nThird)
 {
     if (nFirst < 0 || nFirst > 100)
         return 0;
-    switch (m_nType) {
-    case EFFECT_SHARP:
-        fx::SharpKernelForDepth(nFirst, m_kernelSharp);
-        return 1;
-    case EFFECT_PENCIL:
-        m_nEdge = nFirst;
-        m_nDensity = nSecond;
-        return 1;
-    case EFFECT_SOFT:
-        return 1;
-    case EFFECT_SATURATION:
-        AppSettings.Hue = nFirst;
-        AppSettings.Saturation = nSecond;
-        AppSettings.Value = nThird;
-        return 1;
-    default:
+    const EffectParams* pEffect = FindEffectParams(m_nType);
+    if (!pEffect || !pEffect->bTakesSliders)
         return 0;
-    }
+    const int nRows[3] = {nFirst, nSecond, nThird};
+    int* pValues = EffectValues(m_nType);
+    for (size_t i = 0; i < pEffect->params.size(); ++i)
+        if (pEffect->params[i].nSlot != SLOT_KIND)
+            pValues[i] = nRows[pEffect->params[i].nSlot];
+    if (pEffect->pRetune)
+        pEffect->pRetune(pValues, m_kernelSharp);
+    if (m_pStoredSettings && pEffect->bSetParamsStores)
+        for (size_t i = 0; i < pEffect->params.size(); ++i)
+            if (const StoredField pField = EffectStoredField(m_nType, i))
+                m_pStoredSettings->*pField = pValues[i];
+    return 1;
 }
 
 void CImageEngine::AttachSource(std::unique_ptr<DibImage> pDib)
@@ -191,8 +190,8 @@ void CImageEngine::PencilSketch(const uint8_t* pSrc, uint8_t* pDst, int nWidth, 
 
 void CImageEngine::AdjustHsv(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
 {
-    const fx::HsvPixel last = fx::AdjustHsv(pSrc, pDst, nWidth, nHeight, AppSettings.Hue,
-                                            AppSettings.Saturation, AppSettings.Value);
+    const int* pValues = EffectValues(EFFECT_SATURATION);
+    const fx::HsvPixel last = fx::AdjustHsv(pSrc, pDst, nWidth, nHeight, pValues[0], pValues[1], pValues[2]);
     m_nHue = last.nHue;
     m_nSat = last.nSat;
     m_nVal = last.nVal;
@@ -205,14 +204,14 @@ void CImageEngine::AutoLevels(const uint8_t* pSrc, uint8_t* pDst, int nWidth, in
 
 void CImageEngine::DrawFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nKind)
 {
-    fx::DrawFrame(pSrc, pDst, nWidth, nHeight, nKind, RandomNext);
+    fx::DrawFrame(pSrc, pDst, nWidth, nHeight, nKind, m_random.Draw());
 }
 
 void CImageEngine::GlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
 {
-    m_nGlassSeed = RandomClockSeed();
-    RandomSeed(m_nGlassSeed);
-    FillRandomTable(m_pRandom.get());
+    m_nGlassSeed = m_random.ClockSeed();
+    m_random.Seed(m_nGlassSeed);
+    FillRandomTable();
     const int nCount = fx::GlassTileCount(m_nGlassKind);
     if (nCount == 0)
         return;  // unknown kind: the table is refilled, the picture stays black

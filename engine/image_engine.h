@@ -1,21 +1,27 @@
-// The picture engine: the source and working pictures, the effect state and the
-// operations that the window and the batch tool drive.
+// The picture engine: one run's whole state (the source and working pictures, every effect's
+// values, its own random generator and the photo's metadata) and the operations that the
+// window and the batch tool drive. A pass reads nothing outside its engine, so engines on
+// several threads never meet.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "effects/effect_table.h"
 #include "engine/photo_metadata.h"
+#include "engine/random.h"
 #include "picture/bitmap_holder.h"
-#include "settings/effect_params.h"
+#include "settings/app_settings.h"
 
 class CImageEngine {
 public:
-    CImageEngine();
+    // Seeds its generator from the clock, or from fixedSeed for repeatable runs.
+    explicit CImageEngine(std::optional<unsigned> fixedSeed = std::nullopt);
     virtual ~CImageEngine();
     CImageEngine(const CImageEngine&) = delete;
     CImageEngine& operator=(const CImageEngine&) = delete;
@@ -32,7 +38,15 @@ public:
     // (extremes, chance, position) or leave nothing written.
     int RowReach() const;
     // The window's three slider values into the current effect's parameters; 1 when taken.
+    // The saturation values are also stored in m_pStoredSettings when it is set.
     int SetParams(int nFirst, int nSecond, int nThird);
+
+    // The generator's start: seeded from the clock seed (fixedSeed when given, which also
+    // stands in for the clock at every glass pass) and the table filled, as construction does.
+    void StartRandom(std::optional<unsigned> fixedSeed);
+    // The values the next pass of an effect takes, in its table's order.
+    int* EffectValues(int nType);
+    const int* EffectValues(int nType) const;
 
     // Decodes a JPEG file into a new source picture, reduced by the denominator, turned
     // upright by its EXIF orientation unless m_bAutoOrient is off; keeps its metadata. A
@@ -69,8 +83,8 @@ public:
 
 private:
     // What the current effect writes of the working picture.
-    enum class Coverage { Everything, Interior, Nothing };
-    Coverage EffectCoverage() const;
+    EffectCoverage CurrentCoverage() const;
+    void FillRandomTable();
     // The working picture at the source's size, black wherever the effect will not write.
     bool PrepareWork();
 
@@ -82,6 +96,9 @@ public:
     // file's coefficients (3 bytes a pixel at 4:2:0, 6 at 4:4:4) with room to spare.
     static constexpr uint64_t kDecodeBytesPerPixel = 8;
 
+    // Every effect's values, by effect number; the named members below are views of them.
+    int m_effectValues[EFFECT_TYPE_END][kMaxEffectParams] = {};
+
     int m_nType;
     std::unique_ptr<CBitmap> m_pSource;
     std::unique_ptr<CBitmap> m_pWork;
@@ -90,16 +107,20 @@ public:
     int m_nHue = 0;
     int m_nSat = 0;
     int m_nVal = 0;
-    // Until the window selects their effect these hold the stored settings' defaults.
-    int m_nEdge = EffectDefault(&AppSettingsRecord::Edge);
-    int m_nDensity = EffectDefault(&AppSettingsRecord::Depth);
-    int m_nFrameKind = EffectDefault(&AppSettingsRecord::FrameMode);
-    int m_nGlassKind = EffectDefault(&AppSettingsRecord::MosaicMode);
+    // Until the window selects their effect the values hold the effect table's defaults.
+    int& m_nEdge = m_effectValues[EFFECT_PENCIL][0];
+    int& m_nDensity = m_effectValues[EFFECT_PENCIL][1];
+    int& m_nFrameKind = m_effectValues[EFFECT_FRAME][0];
+    int& m_nGlassKind = m_effectValues[EFFECT_GLASS][0];
     unsigned m_nGlassSeed = 0;  // the seed the last glass pass used
-    int m_nGlassDepth = EffectDefault(&AppSettingsRecord::MosaicRate);
+    int& m_nGlassDepth = m_effectValues[EFFECT_GLASS][1];
     double m_kernelSoft[9];
     double m_kernelSharp[9];
     std::unique_ptr<int[]> m_pRandom;
+    RandomGenerator m_random;
+    // The window's record of stored settings, which SetParams writes as the panel's own
+    // store; unset for a run of the batch tool.
+    AppSettingsRecord* m_pStoredSettings = nullptr;
     int64_t m_nMaxPixels = kDefaultMaxPixels;
     // The last LoadJpeg's fatal library message, or why the file could not be opened.
     std::string m_strJpegError;

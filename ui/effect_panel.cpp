@@ -1,5 +1,6 @@
-// The effect panel: seven effect buttons, three rows of label, trackbar and edit box,
-// and the list of frame and glass kinds, kept in step with the engine and the settings.
+// The effect panel: the effect buttons, three rows of label, trackbar and edit box, and a
+// list of kinds, laid out from the effect table and kept in step with the engine and the
+// settings.
 #include <QListWidget>
 #include <QSignalBlocker>
 
@@ -41,6 +42,16 @@ void CRetouchDlg::ApplyPanelValues(int nType, int nKind)
             nValues[i] = nSlot == SLOT_KIND ? nKind : nSliders[nSlot];
         }
     ApplyEffectValues(m_engine, nType, nValues);
+    if (const EffectParams* pEffect = FindEffectParams(nType))
+        for (size_t i = 0; i < pEffect->params.size(); ++i)
+            StoreEffectValue(nType, int(i), nValues[i]);
+}
+
+void CRetouchDlg::StoreEffectValue(int nType, int nIndex, int nValue)
+{
+    if (const StoredField pField = EffectStoredField(nType, nIndex))
+        AppSettings.*pField = nValue;
+    m_engine.EffectValues(nType)[nIndex] = nValue;
 }
 
 void CRetouchDlg::ShowRow(int nRow, bool bShow)
@@ -65,6 +76,9 @@ void CRetouchDlg::SelectEffect(int nType)
     AskCarryOver();
     m_engine.m_nType = nType;
     AppSettings.ModMode = nType;
+    const EffectParams* pEffect = FindEffectParams(nType);
+    if (!pEffect)
+        return;
 
     const EffectParam* const rows[3] = {FindEffectParam(nType, SLOT_ROW1), FindEffectParam(nType, SLOT_ROW2),
                                         FindEffectParam(nType, SLOT_ROW3)};
@@ -76,15 +90,20 @@ void CRetouchDlg::SelectEffect(int nType)
             *pLabels[i] = rows[i]->pszLabel;
     for (int i = 0; i < 3; ++i)
         ShowRow(i, rows[i] != nullptr);
-    ShowDlgItem(IDC_KINDLIST, false);
+    ShowDlgItem(IDC_KINDLIST, !pEffect->kinds.empty());
     for (int i = 0; i < 3; ++i)
         if (rows[i])
             SetRowRange(i, rows[i]->nMin, rows[i]->nMax);
     for (int i = 0; i < 3; ++i)
         if (rows[i])
-            *pSliders[i] = *pEdits[i] = AppSettings.*rows[i]->pStored;
+            *pSliders[i] = *pEdits[i] = AppSettings.*EffectStoredField(nType, EffectParamIndex(nType, EffectSlot(i)));
     UpdateData(false);
-    ApplyPanelValues(nType, 0);
+    int nKind = 0;
+    if (!pEffect->kinds.empty()) {
+        nKind = AppSettings.*EffectStoredField(nType, EffectParamIndex(nType, SLOT_KIND));
+        FillKindList(pEffect->kinds, pEffect->nKindListRows, nKind);
+    }
+    ApplyPanelValues(nType, nKind);
     PostMessage(WM_REPROCESS, 0, 0);
 }
 
@@ -131,37 +150,12 @@ void CRetouchDlg::OnAuto()
 
 void CRetouchDlg::OnFrame()
 {
-    AskCarryOver();
-    m_engine.m_nType = EFFECT_FRAME;
-    AppSettings.ModMode = EFFECT_FRAME;
-    for (int i = 0; i < 3; ++i)
-        ShowRow(i, false);
-    ShowDlgItem(IDC_KINDLIST, true);
-    UpdateData(false);
-    FillKindList(FindEffectParams(EFFECT_FRAME)->kinds, 6, AppSettings.FrameMode);
-    ApplyPanelValues(EFFECT_FRAME, AppSettings.FrameMode);
-    PostMessage(WM_REPROCESS, 0, 0);
+    SelectEffect(EFFECT_FRAME);
 }
 
 void CRetouchDlg::OnGlass()
 {
-    AskCarryOver();
-    m_engine.m_nType = EFFECT_GLASS;
-    AppSettings.ModMode = EFFECT_GLASS;
-    ShowRow(0, false);
-    ShowRow(1, false);
-    ShowRow(2, true);
-    ShowDlgItem(IDC_KINDLIST, true);
-    const EffectParam& depth = *FindEffectParam(EFFECT_GLASS, SLOT_ROW3);
-    SetRowRange(2, depth.nMin, depth.nMax);
-    UpdateData(false);
-    m_strLabel3 = depth.pszLabel;
-    // Four item heights keep the list clear of the third row.
-    FillKindList(FindEffectParams(EFFECT_GLASS)->kinds, 4, AppSettings.MosaicMode);
-    m_nSlider3 = m_nEdit3 = AppSettings.*depth.pStored;
-    ApplyPanelValues(EFFECT_GLASS, AppSettings.MosaicMode);
-    UpdateData(false);
-    PostMessage(WM_REPROCESS, 0, 0);
+    SelectEffect(EFFECT_GLASS);
 }
 
 void CRetouchDlg::OnReleasedSlider(int nSlider)
@@ -183,8 +177,8 @@ void CRetouchDlg::TakeSliderPosition(int nSlider)
     *pEdits[nSlider] = *pSliders[nSlider];
 
     // Only the released trackbar's own value is kept.
-    if (const EffectParam* pParam = FindEffectParam(AppSettings.ModMode, static_cast<EffectSlot>(nSlider)))
-        StoreEffectValue(m_engine, *pParam, *pSliders[nSlider]);
+    if (const int nIndex = EffectParamIndex(AppSettings.ModMode, static_cast<EffectSlot>(nSlider)); nIndex >= 0)
+        StoreEffectValue(AppSettings.ModMode, nIndex, *pSliders[nSlider]);
 
     UpdateData(false);
 }
@@ -213,8 +207,10 @@ void CRetouchDlg::OnSelchangeKindList()
     const EffectParams* pEffect = FindEffectParams(AppSettings.ModMode);
     if (pEffect && !pEffect->kinds.empty()) {
         const int nSliders[3] = {m_nSlider1, m_nSlider2, m_nSlider3};
-        for (const EffectParam& param : pEffect->params)
-            StoreEffectValue(m_engine, param, param.nSlot == SLOT_KIND ? nSelected : nSliders[param.nSlot]);
+        for (size_t i = 0; i < pEffect->params.size(); ++i) {
+            const EffectSlot nSlot = pEffect->params[i].nSlot;
+            StoreEffectValue(AppSettings.ModMode, int(i), nSlot == SLOT_KIND ? nSelected : nSliders[nSlot]);
+        }
     }
     PostMessage(WM_REPROCESS, 0, 0);
 }

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "engine/decode_follow.h"
-#include "engine/random.h"
 #include "platform/common_dialogs.h"
 #include "platform/data_exchange.h"
 #include "platform/file_dialog.h"
@@ -48,7 +47,7 @@ int CRetouchDlg::QualityOf(const std::string& strQuality)
 bool CRetouchDlg::LoadPicture()
 {
     // Recorded as the pass that DrawPreview would make takes it.
-    m_nPassState = RandomState();
+    m_nPassState = m_engine.m_random.State();
     const std::string strPath = m_strPath;
     const int nDenom = AppSettings.CompressDenom;
     const FollowedDecode loaded =

@@ -3,7 +3,6 @@
 #include <QPalette>
 
 #include "engine/preview_reduce.h"
-#include "engine/random.h"
 #include "res/resource.h"
 #include "ui/retouch_dlg.h"
 
@@ -21,7 +20,7 @@ int CRetouchDlg::DrawPreview(int reprocess)
     const QSize deviceArea(qRound(nAreaWidth * dpr), qRound(nAreaHeight * dpr));
 
     if (reprocess) {
-        m_nPassState = RandomState();
+        m_nPassState = m_engine.m_random.State();
         m_engine.Process();
     }
 

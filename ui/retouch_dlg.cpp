@@ -11,22 +11,30 @@
 #include "ui/about_dlg.h"
 #include "ui/app_profile_store.h"
 
+// Each effect's button and its handler; the button's position is the template's.
+const CRetouchDlg::EffectButton CRetouchDlg::kEffectButtons[] = {
+    {EFFECT_SHARP, IDC_SHARP, &CRetouchDlg::OnSharp},
+    {EFFECT_PENCIL, IDC_PENCIL, &CRetouchDlg::OnPencil},
+    {EFFECT_SOFT, IDC_SOFT, &CRetouchDlg::OnSoft},
+    {EFFECT_SATURATION, IDC_SATURATION, &CRetouchDlg::OnSaturation},
+    {EFFECT_AUTO, IDC_AUTO, &CRetouchDlg::OnAuto},
+    {EFFECT_FRAME, IDC_FRAME, &CRetouchDlg::OnFrame},
+    {EFFECT_GLASS, IDC_GLASS, &CRetouchDlg::OnGlass},
+};
+
 CRetouchDlg::CRetouchDlg(QWidget* pParent)
     : CDialog(LoadDialogTemplate(IDD_MAIN), pParent), m_hIcon(AfxLoadIcon(IDR_MAINFRAME))
 {
+    // The panel's own store of values: SetParams keeps the saturation values there too.
+    m_engine.m_pStoredSettings = &AppSettings;
     // The message map. The window menu, painting, drops and destruction arrive through
     // the overridden OnSysCommand, OnPaint, OnDropFiles and OnDestroy.
     MapNotify(Notify::Clicked, IDOK, &CRetouchDlg::OnSave);
     MapNotify(Notify::ReleasedCapture, IDC_SLIDER1, &CRetouchDlg::OnReleasedSlider1);
     MapNotify(Notify::ReleasedCapture, IDC_SLIDER2, &CRetouchDlg::OnReleasedSlider2);
     MapNotify(Notify::ReleasedCapture, IDC_SLIDER3, &CRetouchDlg::OnReleasedSlider3);
-    MapNotify(Notify::Clicked, IDC_SHARP, &CRetouchDlg::OnSharp);
-    MapNotify(Notify::Clicked, IDC_PENCIL, &CRetouchDlg::OnPencil);
-    MapNotify(Notify::Clicked, IDC_SOFT, &CRetouchDlg::OnSoft);
-    MapNotify(Notify::Clicked, IDC_SATURATION, &CRetouchDlg::OnSaturation);
-    MapNotify(Notify::Clicked, IDC_AUTO, &CRetouchDlg::OnAuto);
-    MapNotify(Notify::Clicked, IDC_FRAME, &CRetouchDlg::OnFrame);
-    MapNotify(Notify::Clicked, IDC_GLASS, &CRetouchDlg::OnGlass);
+    for (const EffectButton& button : kEffectButtons)
+        MapNotify(Notify::Clicked, button.nId, button.pfnHandler);
     MapNotify(Notify::EditChange, IDC_EDIT1, &CRetouchDlg::OnChangeEdit1);
     MapNotify(Notify::EditChange, IDC_EDIT2, &CRetouchDlg::OnChangeEdit2);
     MapNotify(Notify::EditChange, IDC_EDIT3, &CRetouchDlg::OnChangeEdit3);
@@ -103,21 +111,11 @@ bool CRetouchDlg::OnInitDialog()
     m_nMax1 = m_nMax2 = m_nMax3 = 100;
     m_nMin1 = m_nMin2 = m_nMin3 = 0;
 
-    struct StoredEffect {
-        int nId;
-        void (CRetouchDlg::*pfnHandler)();
-    };
-    static const StoredEffect kEffects[] = {
-        {IDC_SHARP, &CRetouchDlg::OnSharp},   {IDC_PENCIL, &CRetouchDlg::OnPencil},
-        {IDC_SOFT, &CRetouchDlg::OnSoft},     {IDC_SATURATION, &CRetouchDlg::OnSaturation},
-        {IDC_AUTO, &CRetouchDlg::OnAuto},     {IDC_FRAME, &CRetouchDlg::OnFrame},
-        {IDC_GLASS, &CRetouchDlg::OnGlass},
-    };
-    if (AppSettings.ModMode >= 1 && AppSettings.ModMode <= 7) {
-        const StoredEffect& effect = kEffects[AppSettings.ModMode - 1];
-        (this->*effect.pfnHandler)();
-        CheckDlgButton(effect.nId, BST_CHECKED);
-    }
+    for (const EffectButton& button : kEffectButtons)
+        if (button.nType == AppSettings.ModMode) {
+            (this->*button.pfnHandler)();
+            CheckDlgButton(button.nId, BST_CHECKED);
+        }
     if (!m_strCmdLineFile.empty())
         PostMessage(WM_OPENCMDLINE);
     return true;

@@ -100,11 +100,20 @@ protected:
     std::optional<std::string> OnNeedToolTipText(int nId) override;
 
 private:
+    struct EffectButton {
+        int nType;
+        int nId;
+        void (CRetouchDlg::*pfnHandler)();
+    };
+    static const EffectButton kEffectButtons[];
+
     void AskCarryOver();
     // Steps 1 to 9 of an effect button with up to three rows.
     void SelectEffect(int nType);
     // Sets the engine up for the effect from the trackbars and the given kind.
     void ApplyPanelValues(int nType, int nKind);
+    // One value of an effect into its stored setting and the engine.
+    void StoreEffectValue(int nType, int nIndex, int nValue);
     void ShowRow(int nRow, bool bShow);
     void SetRowRange(int nRow, int nMin, int nMax);
     void FillKindList(std::span<const char* const> items, int nItemHeights, int nSelect);

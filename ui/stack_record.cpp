@@ -5,7 +5,6 @@
 
 #include <fstream>
 
-#include "engine/random.h"
 #include "engine/recipe_text.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_dialog.h"
@@ -21,12 +20,9 @@ void CRetouchDlg::StartNewSteps()
 
 EffectStep CRetouchDlg::CurrentStep() const
 {
-    EffectStep step;
-    step.nType = m_engine.m_nType;
-    if (const EffectParams* pEffect = FindEffectParams(step.nType))
-        for (size_t i = 0; i < pEffect->params.size(); ++i)
-            step.nValues[i] = EffectValueInEngine(m_engine, pEffect->params[i]);
-    if (step.nType == EFFECT_GLASS)
+    EffectStep step = CurrentEffectStep(m_engine);
+    const EffectParams* pEffect = FindEffectParams(step.nType);
+    if (pEffect && pEffect->bReseedsTable)
         step.seed = m_engine.m_nGlassSeed;
     else if (EffectDrawsRandom(step.nType, step.nValues))
         step.seed = m_nPassState;

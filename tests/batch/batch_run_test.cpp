@@ -68,7 +68,6 @@ TEST_F(BatchRun, EveryFileReachesTheSinkOnceAndTheTotalsAgree)
     settings.steps.push_back({EFFECT_FRAME, {6, 0, 0}, std::nullopt});
     settings.seed = 3;
     AppSettings.FrameMode = 4;
-    RandomFixSeed(std::nullopt);
     for (int nJobs : {1, 2}) {
         settings.nJobs = nJobs;
         RecordingSink sink;
@@ -88,7 +87,6 @@ TEST_F(BatchRun, EveryFileReachesTheSinkOnceAndTheTotalsAgree)
         }
         // The run leaves the process as it found it.
         EXPECT_EQ(AppSettings.FrameMode, 4);
-        EXPECT_FALSE(RandomFixedSeed());
     }
     EXPECT_TRUE(fs::exists(m_dir.Path("bm.jpg")));
     EXPECT_EQ(ReadFileBytes(m_dir.Path("am.jpg")), "an earlier result");

@@ -51,8 +51,7 @@ protected:
         CImageEngine engine;
         engine.m_onJpegMessage = [](const std::string&) {};
         EXPECT_TRUE(engine.LoadJpeg(strInput, nReduce));
-        RunEffectStep(engine, {step.nType, {step.nValues[0], step.nValues[1], step.nValues[2]}, std::nullopt},
-                      std::nullopt);
+        RunEffectStep(engine, {step.nType, {step.nValues[0], step.nValues[1], step.nValues[2]}, std::nullopt});
         std::vector<uint8_t> bytes;
         EXPECT_EQ(engine.SaveJpegToMemory(&bytes, 70, engine.m_pWork.get()), 0);
         return std::string(bytes.begin(), bytes.end());

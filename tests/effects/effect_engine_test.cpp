@@ -58,6 +58,7 @@ TEST_F(EngineEffects, SoftTwiceGivesTheSamePicture)
 
 TEST_F(EngineEffects, SaturationTakesItsSettingsAndKeepsTheLastPixel)
 {
+    m_engine.m_pStoredSettings = &AppSettings;
     m_engine.m_nType = EFFECT_SATURATION;
     AppSettings.Hue = 5;
     AppSettings.Saturation = 6;

@@ -13,10 +13,13 @@
 
 namespace {
 
+// The generator the painters here draw from.
+RandomGenerator g_random;
+
 std::unique_ptr<DibImage> Framed(const DibImage& source, int nKind)
 {
     std::unique_ptr<DibImage> pDst = Blank(source);
-    fx::DrawFrame(source.Bits(), pDst->Bits(), source.Width(), source.Height(), nKind, RandomNext);
+    fx::DrawFrame(source.Bits(), pDst->Bits(), source.Width(), source.Height(), nKind, g_random.Draw());
     return pDst;
 }
 
@@ -40,8 +43,8 @@ void ExpectWhiteAt(const DibImage& dst, int i, const std::set<int>& white)
 // The first draw after the seed, had nothing drawn in between.
 int FirstDrawAfter(unsigned nSeed)
 {
-    RandomSeed(nSeed);
-    return RandomNext();
+    g_random.Seed(nSeed);
+    return g_random.Next();
 }
 
 }  // namespace
@@ -66,9 +69,9 @@ TEST(BandFrame, BandOfZeroCopiesWithoutDrawing)
     struct Case { int nKind, nHeight; };
     for (const Case c : {Case{0, 15}, Case{1, 11}, Case{2, 7}, Case{6, 15}, Case{7, 15}}) {
         const auto pSrc = RandomPicture(23, c.nHeight, 5);
-        RandomSeed(99);
+        g_random.Seed(99);
         const auto pDst = Framed(*pSrc, c.nKind);
-        const int nNext = RandomNext();
+        const int nNext = g_random.Next();
         EXPECT_TRUE(SamePixels(*pSrc, *pDst)) << "kind " << c.nKind;
         EXPECT_EQ(nNext, FirstDrawAfter(99)) << "kind " << c.nKind;
     }
@@ -135,13 +138,13 @@ TEST(BandFrame, DottedKindsStayWithinTheirBoundsAndDrawOncePerBandPixel)
             nBandPixels += PixelAt(*pAmounts, x, i)[0] != 0;
 
     for (int nKind : {6, 7}) {
-        RandomSeed(1234);
+        g_random.Seed(1234);
         const auto pDst = Framed(*pSrc, nKind);
-        const int nNext = RandomNext();
-        RandomSeed(1234);
+        const int nNext = g_random.Next();
+        g_random.Seed(1234);
         for (int k = 0; k < nBandPixels; ++k)
-            RandomNext();
-        EXPECT_EQ(nNext, RandomNext()) << "kind " << nKind << ": one draw per band pixel";
+            g_random.Next();
+        EXPECT_EQ(nNext, g_random.Next()) << "kind " << nKind << ": one draw per band pixel";
 
         int nWhitened = 0;
         for (int i = 0; i < 64; ++i) {
@@ -173,7 +176,7 @@ TEST(BandFrame, DottedKindsStayWithinTheirBoundsAndDrawOncePerBandPixel)
 TEST(BandFrame, DottedKindsDrawFromTheHandedFunctionOnly)
 {
     static int s_nDraw, s_nDraws;
-    const fx::RandomDraw draw = [] {
+    const fx::RandomDraw draw = +[] {
         ++s_nDraws;
         return s_nDraw;
     };
@@ -187,10 +190,10 @@ TEST(BandFrame, DottedKindsDrawFromTheHandedFunctionOnly)
         SCOPED_TRACE(testing::Message() << "kind " << c.nKind << ", draws " << c.nDraw);
         s_nDraw = c.nDraw;
         s_nDraws = 0;
-        RandomSeed(77);
+        g_random.Seed(77);
         const auto pDst = Blank(*pSrc);
         fx::DrawFrame(pSrc->Bits(), pDst->Bits(), 101, 64, c.nKind, draw);
-        const int nNext = RandomNext();
+        const int nNext = g_random.Next();
         EXPECT_EQ(nNext, FirstDrawAfter(77));
         int nBandPixels = 0;
         for (int i = 0; i < 64; ++i) {
@@ -267,7 +270,7 @@ TEST(RoundFrame, Kind5On60x100LeavesTheLeftFadeAboveAndBelowTheDisc)
     }
 }
 
-// Through the engine: frames draw from the process-wide generator and never reseed it.
+// Through the engine: frames draw from the engine's generator and never reseed it.
 class FramePass : public ::testing::Test {
 protected:
     void SetUp() override
@@ -290,10 +293,10 @@ TEST_F(FramePass, DotsChangeFromPassToPassUnlessTheGeneratorIsReseeded)
 {
     for (int nKind : {6, 7}) {
         m_engine.m_nFrameKind = nKind;
-        RandomSeed(31);
+        m_engine.m_random.Seed(31);
         const auto pFirst = Run();
         const auto pSecond = Run();
-        RandomSeed(31);
+        m_engine.m_random.Seed(31);
         const auto pAgain = Run();
         EXPECT_FALSE(SameBytes(*pFirst, *pSecond)) << "kind " << nKind;
         EXPECT_TRUE(SameBytes(*pFirst, *pAgain)) << "kind " << nKind;

@@ -109,12 +109,11 @@ class GlassPass : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RandomFixSeed(7);
+        m_engine.m_random.FixSeed(7);
         m_engine.m_nType = EFFECT_GLASS;
         m_engine.m_nGlassDepth = 80;
         m_engine.AttachSource(RandomPicture(123, 77, 2));
     }
-    void TearDown() override { RandomFixSeed(std::nullopt); }
 
     const DibImage& Work() { return *m_engine.m_pWork->GetDib(); }
 
@@ -127,7 +126,7 @@ TEST_F(GlassPass, TwoPassesInTheSameSecondGiveTheSamePicture)
     m_engine.Process();
     const auto pFirst = Blank(Work());
     std::memcpy(pFirst->Bits(), Work().Bits(), Work().SizeBytes());
-    RandomNext();  // whatever was drawn in between, each pass reseeds
+    m_engine.m_random.Next();  // whatever was drawn in between, each pass reseeds
     m_engine.Process();
     EXPECT_TRUE(SameBytes(*pFirst, Work()));
     EXPECT_FALSE(SamePixels(*pFirst, *m_engine.m_pSource->GetDib()));
@@ -140,9 +139,10 @@ TEST_F(GlassPass, UnknownKindsPaintBlackButRefillTheTable)
         std::fill_n(m_engine.m_pRandom.get(), 1024, -1);
         m_engine.Process();
         EXPECT_TRUE(SameBytes(Work(), *Blank(Work()))) << "kind " << nKind;
-        RandomSeed(7);
+        RandomGenerator expected;
+        expected.Seed(7);
         for (int k = 0; k < 1024; ++k)
-            ASSERT_EQ(m_engine.m_pRandom[k], RandomNext()) << "kind " << nKind << " entry " << k;
+            ASSERT_EQ(m_engine.m_pRandom[k], expected.Next()) << "kind " << nKind << " entry " << k;
     }
 }
 

@@ -161,6 +161,8 @@ TEST(Engine, SetParamsByType)
         EXPECT_EQ(engine.SetParams(50, 50, 50), 0);
     }
 
+    // The window's engine keeps the saturation values in its stored settings too.
+    engine.m_pStoredSettings = &AppSettings;
     engine.m_nType = EFFECT_SATURATION;
     AppSettings.Hue = 1;
     AppSettings.Saturation = 2;
@@ -172,4 +174,11 @@ TEST(Engine, SetParamsByType)
     EXPECT_EQ(AppSettings.Hue, 30);
     EXPECT_EQ(AppSettings.Saturation, -40);
     EXPECT_EQ(AppSettings.Value, -10);
+
+    // A run without a store (the batch tool's) keeps its values to itself.
+    CImageEngine run;
+    run.m_nType = EFFECT_SATURATION;
+    EXPECT_EQ(run.SetParams(60, 20, 5), 1);
+    EXPECT_EQ(AppSettings.Hue, 30);
+    EXPECT_EQ(run.EffectValues(EFFECT_SATURATION)[0], 60);
 }

@@ -62,7 +62,7 @@ void ProcessWith(CImageEngine& engine, const EffectSetup& setup)
     engine.m_nType = setup.nType;
     engine.m_nFrameKind = setup.nFrameKind;
     engine.m_nGlassKind = setup.nGlassKind;
-    RandomSeed(5);
+    engine.m_random.Seed(5);
     engine.Process();
 }
 
@@ -75,12 +75,11 @@ TEST(PictureMemory, NothingOfThePreviousResultShowsThrough)
                              {EFFECT_FRAME, 7, 1},  {EFFECT_FRAME, 9, 1},  {EFFECT_GLASS, 1, 2},
                              {EFFECT_GLASS, 1, 5},  {99, 1, 1}};
     const int kSizes[][2] = {{1366, 1100}, {37, 23}, {2, 9}, {9, 2}, {1, 1}};
-    RandomFixSeed(11u);
     for (const auto& size : kSizes) {
         for (const EffectSetup& setup : kSetups) {
             SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1] << " type " << setup.nType
                                             << " kinds " << setup.nFrameKind << "," << setup.nGlassKind);
-            CImageEngine used, fresh;
+            CImageEngine used(11u), fresh(11u);
             used.AttachSource(RandomPicture(size[0], size[1], 99u));
             fresh.AttachSource(RandomPicture(size[0], size[1], 99u));
             ProcessWith(used, {EFFECT_SATURATION, 1, 1});  // every pixel of the result set
@@ -91,7 +90,6 @@ TEST(PictureMemory, NothingOfThePreviousResultShowsThrough)
             EXPECT_TRUE(SameBytes(*fresh.m_pWork->GetDib(), *used.m_pWork->GetDib()));
         }
     }
-    RandomFixSeed(std::nullopt);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ void ProcessAndSave(CImageEngine& engine, const uint8_t* pData, size_t nSize)
 {
     // The last byte picks the effect, so the mutations that keep a picture valid visit all.
     const int nLast = nSize ? pData[nSize - 1] : 0;
-    RandomFixSeed(static_cast<unsigned>(nLast));
+    engine.m_random.FixSeed(static_cast<unsigned>(nLast));
     engine.m_nType = EFFECT_SHARP + nLast % EFFECT_GLASS;
     // Parameters within the ranges the window's controls allow.
     engine.SetParams(nLast % 101, (nLast * 7) % 101, (nLast * 13) % 101);

@@ -102,9 +102,12 @@ class UiTest : public QObject {
         m_pApp->SetRegistryKey(kKey);
         return *m_pApp;
     }
-    CRetouchDlg& OpenDialog()
+    // A fixed seed starts the window's generator as the batch tool's --seed does.
+    CRetouchDlg& OpenDialog(std::optional<unsigned> fixedSeed = std::nullopt)
     {
         m_pDlg = std::make_unique<CRetouchDlg>();
+        if (fixedSeed)
+            m_pDlg->m_engine.StartRandom(fixedSeed);
         m_pDlg->Create();
         m_pDlg->show();
         QCoreApplication::processEvents();
@@ -202,7 +205,6 @@ private slots:
         SetMessageBoxAnswerer({});
         SetFileDialogAnswerer({});
         SetFilesDialogAnswerer({});
-        RandomFixSeed(std::nullopt);
     }
 
     // Start-up, settings and the exchange.
@@ -1137,7 +1139,6 @@ void UiTest::windowSavesWhatTheBatchToolWrites()
     QFETCH(int, nButton);
     QFETCH(QStringList, stored);
     QFETCH(QString, strEffect);
-    RandomFixSeed(7u);
     QVERIFY(WriteTestJpeg(Path("in.jpg"), 203, 151));
     m_pApp->WriteProfileInt(kSection, "CompressDenom", 2);
     m_pApp->WriteProfileInt(kSection, "CompressRate", 75);
@@ -1145,7 +1146,7 @@ void UiTest::windowSavesWhatTheBatchToolWrites()
         const QStringList pair = strPair.split('=');
         m_pApp->WriteProfileInt(kSection, pair[0].toStdString(), pair[1].toInt());
     }
-    OpenDialog();
+    OpenDialog(7u);
     Click(nButton);
     // The click's reprocessing finds no picture yet; the drop then processes once, as the
     // batch tool does, so the dotted frames draw the same numbers.

@@ -1,0 +1,78 @@
+// Each effect described once: its values and kind list, how far its output rows reach into
+// the source, what it writes, whether it draws random numbers, its row kernel and its panel
+// layout. The engine, the window's panel, the batch tool's parser, usage text, manual page
+// and completion all read this table; nothing else switches on the effect.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <span>
+#include <string>
+
+#include "effects/adjust_hsv.h"
+#include "effects/effect_type.h"
+#include "effects/random_draw.h"
+
+// Where a value sits in the effect panel: one of the three rows, or the kind list.
+enum EffectSlot { SLOT_ROW1 = 0, SLOT_ROW2 = 1, SLOT_ROW3 = 2, SLOT_KIND = 3 };
+
+struct EffectParam {
+    EffectSlot nSlot;
+    const char* pszLabel;      // the row's label in the panel; a kind has none
+    const char* pszBatchName;  // as the batch tool's usage and messages name it
+    int nMin;
+    int nMax;
+    int nDefault;
+};
+
+// An effect has at most one value per row and one kind, and no more than three in all.
+inline constexpr size_t kMaxEffectParams = 3;
+
+// What one pass reads besides the pictures, and what it leaves behind.
+struct EffectPass {
+    const int* pValues;           // the effect's values, in its table's order
+    const double* pSharpKernel;   // the run's kernels (the sharp one follows its depth)
+    const double* pSoftKernel;
+    fx::RandomDraw draw;          // the run's generator
+    const int* pRandomTable;      // kRandomTableSize entries
+    fx::HsvPixel* pLastPixel;     // the last pixel a colour pass converted
+};
+
+// What a pass writes of the working picture; the rest stays black.
+enum class EffectCoverage { Everything, Interior, Nothing };
+
+struct EffectParams {
+    EffectType nType;
+    const char* pszBatchName;
+    std::span<const EffectParam> params = {};  // in the batch tool's order
+    std::span<const char* const> kinds = {};   // the kind list's items; empty without a list
+    // Every output row depends only on source rows at most this far above and below it; -1
+    // when the pass needs the whole picture (extremes, chance, position).
+    int nRowReach = -1;
+    EffectCoverage (*pCoverage)(const int* pValues, int nWidth, int nHeight) = nullptr;
+    bool (*pDrawsRandom)(const int* pValues) = nullptr;  // null: never draws
+    // The window's trackbar values reach the effect through SetParams (its rows by slot).
+    bool bTakesSliders = false;
+    // SetParams also keeps the values it takes in the window's stored settings.
+    bool bSetParamsStores = false;
+    // Called by SetParams after taking the rows, for what the pass derives from them.
+    void (*pRetune)(const int* pValues, double* pSharpKernel) = nullptr;
+    // The pass reseeds the generator from the clock seed and refills the table first.
+    bool bReseedsTable = false;
+    void (*pRows)(const EffectPass& pass, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight) = nullptr;
+    int nKindListRows = 0;  // the kind list's height in items, clear of the rows shown beside it
+};
+
+extern const std::span<const EffectParams> kEffectParams;  // in EffectType order
+
+// The effect's entry, or null for a number that names no effect.
+const EffectParams* FindEffectParams(int nType);
+// The parameter shown in the panel's slot under the effect, or null.
+const EffectParam* FindEffectParam(int nType, EffectSlot nSlot);
+// The index in the effect's values of the value shown in the slot, or -1.
+int EffectParamIndex(int nType, EffectSlot nSlot);
+// Whether a pass of the effect with these values draws from the generator.
+bool EffectDrawsRandom(int nType, const int* pValues);
+// As the batch tool's -e takes it: "sharp:50", "glass:1,60", "soft".
+std::string FormatEffectSpec(int nType, const int* pValues);
