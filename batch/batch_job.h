@@ -21,7 +21,7 @@ struct BatchSettings {
     bool bStripMetadata = false;    // bare JPEG files, as without metadata
     bool bStripGps = false;         // JPEG files without the GPS position
     bool bKeepExisting = false;     // an existing output is left alone and counted as skipped
-    int nJobs = 1;                  // files at once, each in its own process when above 1
+    int nJobs = 1;                  // files at once, each on a thread of its own when above 1
 };
 
 struct BatchMessage {

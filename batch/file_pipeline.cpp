@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -18,7 +19,9 @@
 
 namespace fs = std::filesystem;
 
-FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, const FileHooks& hooks)
+namespace {
+
+FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& file, const FileHooks& hooks)
 {
     FileOutcome outcome;
     auto fail = [&](const std::string& strWhy) {
@@ -147,4 +150,19 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, 
     case TempOutput::Commit::Failed: return fail(file.strOutput + ": " + strError);
     }
     return outcome;
+}
+
+}  // namespace
+
+FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, const FileHooks& hooks)
+{
+    // Whatever goes wrong inside (memory, a thread) is this file's failure; its temporary
+    // file has gone with the unwinding.
+    try {
+        return ProcessFileOnce(settings, file, hooks);
+    } catch (const std::exception& error) {
+        FileOutcome outcome;
+        outcome.messages.push_back({true, file.strLabel + ": " + error.what()});
+        return outcome;
+    }
 }

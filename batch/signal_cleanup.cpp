@@ -1,44 +1,56 @@
 #include "batch/signal_cleanup.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 
 #include <pthread.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kMaxWorkers = kMaxWorkerProcesses;
 
 // Everything the handler reads is plain static memory: no allocation, no locks.
-char g_szPending[PATH_MAX];
-volatile sig_atomic_t g_bArmed = 0;
-volatile sig_atomic_t g_workers[kMaxWorkers];
+struct PendingSlot {
+    char szPath[PATH_MAX];
+    volatile sig_atomic_t bArmed;
+};
+PendingSlot g_pending[kMaxJobs];
+std::atomic<bool> g_bInstalled{false};
+// Arming and disarming against the waiting main thread's cleanup; the handler needs no
+// lock: it runs only on the main thread, and never inside its SignalBlock.
+std::recursive_mutex g_pendingLock;
 
-sigset_t CleanupSet()
+void RemovePendingFiles()
 {
+    for (PendingSlot& slot : g_pending)
+        if (slot.bArmed)
+            unlink(slot.szPath);
+}
+
+[[noreturn]] void DieBySignal(int nSignal)
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigaction(nSignal, &action, nullptr);
     sigset_t set;
     sigemptyset(&set);
-    for (int nSignal : kCleanupSignals)
-        sigaddset(&set, nSignal);
-    return set;
+    sigaddset(&set, nSignal);
+    raise(nSignal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    _exit(128 + nSignal);  // not reached: the signal ends the process once unblocked
 }
 
 extern "C" void OnCleanupSignal(int nSignal)
 {
     const int nSavedErrno = errno;
-    if (g_bArmed)
-        unlink(g_szPending);
-    for (int i = 0; i < kMaxWorkers; ++i)
-        if (g_workers[i] > 0)
-            kill(static_cast<pid_t>(g_workers[i]), nSignal);
-    for (int i = 0; i < kMaxWorkers; ++i)
-        if (g_workers[i] > 0)
-            waitpid(static_cast<pid_t>(g_workers[i]), nullptr, 0);
+    RemovePendingFiles();
     // The signal stays blocked until this handler returns, then ends the process.
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
@@ -55,7 +67,7 @@ void InstallSignalCleanup()
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = OnCleanupSignal;
-    action.sa_mask = CleanupSet();
+    action.sa_mask = CleanupSignalSet();
     for (int nSignal : kCleanupSignals) {
         // A signal ignored by whoever started us (nohup) stays ignored.
         struct sigaction old;
@@ -64,64 +76,55 @@ void InstallSignalCleanup()
         sigaction(nSignal, &action, nullptr);
     }
     std::signal(SIGXFSZ, SIG_IGN);
+    g_bInstalled = true;
 }
 
 SignalBlock::SignalBlock()
 {
-    const sigset_t set = CleanupSet();
-    pthread_sigmask(SIG_BLOCK, &set, &m_saved);
+    // m_blocked already holds this thread's signals back.
+    g_pendingLock.lock();
 }
 
 SignalBlock::~SignalBlock()
 {
-    pthread_sigmask(SIG_SETMASK, &m_saved, nullptr);
+    g_pendingLock.unlock();
 }
 
-void HoldSignals()
-{
-    const sigset_t set = CleanupSet();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
-void ReleaseSignals()
-{
-    const sigset_t set = CleanupSet();
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-bool ArmPendingFile(const char* pszPath)
+int ArmPendingFile(const char* pszPath)
 {
     const size_t nLength = std::strlen(pszPath);
-    if (nLength >= sizeof g_szPending)
-        return false;
-    std::memcpy(g_szPending, pszPath, nLength + 1);
-    g_bArmed = 1;
-    return true;
-}
-
-void DisarmPendingFile()
-{
-    g_bArmed = 0;
-}
-
-void AddWorkerProcess(pid_t nPid)
-{
-    for (int i = 0; i < kMaxWorkers; ++i)
-        if (g_workers[i] <= 0) {
-            g_workers[i] = nPid;
-            return;
+    if (nLength >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < kMaxJobs; ++i)
+        if (!g_pending[i].bArmed) {
+            std::memcpy(g_pending[i].szPath, pszPath, nLength + 1);
+            g_pending[i].bArmed = 1;
+            return i;
         }
+    return -1;
 }
 
-void RemoveWorkerProcess(pid_t nPid)
+void DisarmPendingFile(int nSlot)
 {
-    for (int i = 0; i < kMaxWorkers; ++i)
-        if (g_workers[i] == nPid)
-            g_workers[i] = 0;
+    if (nSlot >= 0 && nSlot < kMaxJobs)
+        g_pending[nSlot].bArmed = 0;
 }
 
-void ForgetWorkerProcesses()
+void WaitForCleanupSignal(std::chrono::milliseconds timeout)
 {
-    for (int i = 0; i < kMaxWorkers; ++i)
-        g_workers[i] = 0;
+    if (!g_bInstalled)
+        return;
+    const sigset_t set = CleanupSignalSet();
+    const auto nNanos = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
+    const timespec wait = {static_cast<time_t>(nNanos / 1000000000), static_cast<long>(nNanos % 1000000000)};
+    const int nSignal = sigtimedwait(&set, nullptr, &wait);
+    if (nSignal <= 0)
+        return;
+    // A signal ignored by whoever started us stays ignored.
+    struct sigaction current;
+    if (sigaction(nSignal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+        return;
+    g_pendingLock.lock();  // no file half armed or half renamed; held until the end
+    RemovePendingFiles();
+    DieBySignal(nSignal);
 }

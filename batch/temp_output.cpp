@@ -39,7 +39,8 @@ bool TempOutput::Create(const std::string& strFolder, const std::string& strTarg
         *pError = "cannot create a file in " + strFolderPath + ": " + std::strerror(errno);
         return false;
     }
-    if (!ArmPendingFile(strPath.c_str())) {
+    m_nSlot = ArmPendingFile(strPath.c_str());
+    if (m_nSlot < 0) {
         close(nFd);
         unlink(strPath.c_str());
         *pError = "cannot create a file in " + strFolderPath + ": " + std::strerror(ENAMETOOLONG);
@@ -73,7 +74,8 @@ TempOutput::Commit TempOutput::MoveTo(const std::string& strTarget, bool bKeepEx
         bReplace = errno == ENOENT;
     }
     if (bReplace && std::rename(m_strPath.c_str(), strTarget.c_str()) == 0) {
-        DisarmPendingFile();
+        DisarmPendingFile(m_nSlot);
+        m_nSlot = -1;
         m_strPath.clear();
         return Commit::Done;
     }
@@ -88,6 +90,7 @@ void TempOutput::Discard()
         return;
     SignalBlock block;
     unlink(m_strPath.c_str());
-    DisarmPendingFile();
+    DisarmPendingFile(m_nSlot);
+    m_nSlot = -1;
     m_strPath.clear();
 }

@@ -27,4 +27,5 @@ public:
 
 private:
     std::string m_strPath;
+    int m_nSlot = -1;  // where a signal finds it
 };

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr long kMaxJobs = kMaxWorkerProcesses;
+
 
 constexpr size_t kUsageWidth = 80;
 const std::string kUsageIndent(22, ' ');
@@ -151,7 +151,7 @@ const char* BatchUsage()
         "      --suffix S      derived names are <stem>S.<ext> (default m)\n"
         "      --unique        number clashing output names instead of refusing them\n"
         "      --no-clobber    leave existing outputs alone, counted as skipped\n"
-        "  -j, --jobs N        files at once, each in a process (default: one per core)\n"
+        "  -j, --jobs N        files at once, each on a thread (default: one per core)\n"
         "      --files-from F  input names from F, one a line ('-': standard input)\n"
         "  -0, --null          names in --files-from end with NUL, as find -print0 writes\n"
         "  -n, --dry-run       print each input -> output and the effects; write nothing\n"

@@ -4,10 +4,11 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
+#include "picture/helper_thread.h"
 
 namespace {
 
@@ -23,16 +24,33 @@ int ThreadsFromEnvironment()
     return nCores ? static_cast<int>(std::min(nCores, 64u)) : 1;
 }
 
+// Set while a thread runs a band: a call from inside a band runs on that thread.
+thread_local bool t_bInBand = false;
+
+class InBand {
+public:
+    InBand() { t_bInBand = true; }
+    ~InBand() { t_bInBand = false; }
+};
+
 // Workers made once and parked between calls; the caller runs band 0 itself.
 class RowBandPool {
 public:
     explicit RowBandPool(int nThreads)
     {
-        for (int i = 1; i < nThreads; ++i)
-            m_workers.emplace_back([this, i] { WorkerLoop(i); });
+        // As many workers as the system gives; with none the calls run on their own thread.
+        try {
+            for (int i = 1; i < nThreads; ++i) {
+                StartHelperThread([this, i] { WorkerLoop(i); }).detach();
+                ++m_nWorkers;
+            }
+        } catch (const std::system_error&) {
+        }
     }
 
-    // False when another call holds the pool; the caller then runs alone.
+    int Threads() const { return m_nWorkers + 1; }
+
+    // False when another thread's call holds the pool; the caller then runs alone.
     bool TryRun(int nRows, int nBands, RowBandFunc pFunc, void* pContext)
     {
         std::unique_lock<std::mutex> busy(m_busy, std::try_to_lock);
@@ -48,7 +66,10 @@ public:
             ++m_nGeneration;
         }
         m_wake.notify_all();
-        RunBand(0);
+        {
+            const InBand inBand;
+            RunBand(0);
+        }
         std::unique_lock<std::mutex> lock(m_mutex);
         m_done.wait(lock, [this] { return m_nPending == 0; });
         return true;
@@ -65,6 +86,7 @@ private:
 
     void WorkerLoop(int nIndex)
     {
+        t_bInBand = true;
         unsigned long long nSeen = 0;
         for (;;) {
             std::unique_lock<std::mutex> lock(m_mutex);
@@ -80,7 +102,7 @@ private:
         }
     }
 
-    std::vector<std::thread> m_workers;
+    int m_nWorkers = 0;
     std::mutex m_busy;
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -93,20 +115,10 @@ private:
     void* m_pContext = nullptr;
 };
 
+// The pool lives until the process ends: joining parked workers at exit would only cost time.
 RowBandPool* PoolForThisProcess()
 {
-    static std::mutex s_mutex;
-    static RowBandPool* s_pPool = nullptr;
-    static pid_t s_nOwner = 0;
-    std::lock_guard<std::mutex> lock(s_mutex);
-    // A forked child has none of its parent's workers: it makes its own pool (the
-    // parent's is left alone, its threads do not exist here).
-    // The pool lives until the process ends: joining parked workers at exit would only
-    // cost time, and a child's copy of a destructor would join threads it does not have.
-    if (!s_pPool || s_nOwner != getpid()) {
-        s_pPool = new RowBandPool(RowBandThreads());
-        s_nOwner = getpid();
-    }
+    static RowBandPool* const s_pPool = new RowBandPool(RowBandThreads());
     return s_pPool;
 }
 
@@ -122,9 +134,13 @@ void ForEachRowBandRaw(int nRows, int nMinRows, RowBandFunc pFunc, void* pContex
 {
     if (nRows <= 0)
         return;
-    const int nBands = std::min(RowBandThreads(), std::max(1, nRows / std::max(1, nMinRows)));
-    if (nBands > 1 && PoolForThisProcess()->TryRun(nRows, nBands, pFunc, pContext))
-        return;
+    int nBands = std::min(RowBandThreads(), std::max(1, nRows / std::max(1, nMinRows)));
+    if (nBands > 1 && !t_bInBand) {
+        RowBandPool* pPool = PoolForThisProcess();
+        nBands = std::min(nBands, pPool->Threads());
+        if (nBands > 1 && pPool->TryRun(nRows, nBands, pFunc, pContext))
+            return;
+    }
     pFunc(pContext, 0, nRows);
 }
 

@@ -283,6 +283,39 @@ TEST_F(BatchSafety, SignalsLeaveTheOldOutputsAndNoTemporaryFile)
     }
 }
 
+// With too little address space for another thread's stack every pass runs on one thread:
+// the same bytes, or a named failure, never an abort with a temporary file left behind.
+TEST_F(BatchSafety, NoThreadToBeHadMeansOneThread)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    Photo("big.jpg", 2000, 1500);
+    fs::create_directory(m_dir.Path("free"));
+    fs::create_directory(m_dir.Path("tight"));
+    for (const char* pEffect : {"auto", "sharp", "frame:6", "glass"}) {
+        for (const char* pJobs : {"1", "2"}) {
+            SCOPED_TRACE(testing::Message() << pEffect << " -j " << pJobs);
+            const std::vector<std::string> args = {LUMETTO_BATCH, "--seed", "3", "-e", pEffect, "-j", pJobs, "big.jpg",
+                                                   "-o"};
+            ProgramRun run;
+            run.strFolder = m_dir.Path();
+            run.args = args;
+            run.args.push_back("free/big.jpg");
+            ASSERT_EQ(WaitProgram(StartProgram(run)), 0);
+            run.args = args;
+            run.args.push_back("tight/big.jpg");
+            run.nAddressSpaceLimit = 30 << 20;
+            const int nExit = WaitProgram(StartProgram(run));
+            EXPECT_TRUE(nExit == 0 || nExit == 1) << nExit;
+            if (nExit == 0) {
+                EXPECT_EQ(ReadFileBytes(m_dir.Path("tight/big.jpg")), ReadFileBytes(m_dir.Path("free/big.jpg")));
+            }
+            EXPECT_EQ(HiddenFiles(m_dir.Path()), 0u);
+        }
+    }
+}
+
 TEST_F(BatchSafety, AFileSizeLimitIsAnOrdinaryWriteError)
 {
     Photo("p.jpg", 640, 480);

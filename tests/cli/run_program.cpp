@@ -31,6 +31,10 @@ pid_t StartProgram(const ProgramRun& run)
         const rlimit limit = {run.nFileSizeLimit, run.nFileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (run.nAddressSpaceLimit != RLIM_INFINITY) {
+        const rlimit limit = {run.nAddressSpaceLimit, run.nAddressSpaceLimit};
+        setrlimit(RLIMIT_AS, &limit);
+    }
     execvp(argv[0], argv.data());
     _exit(127);
 }

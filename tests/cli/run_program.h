@@ -1,5 +1,5 @@
 // Starting a real program from a test: its own arguments (no shell), files for its standard
-// streams, an optional file size limit.
+// streams, optional file size and address space limits.
 #pragma once
 
 #include <string>
@@ -15,6 +15,7 @@ struct ProgramRun {
     std::string strStderr = "/dev/null";
     std::string strFolder;                 // working folder; empty: the test's own
     rlim_t nFileSizeLimit = RLIM_INFINITY;
+    rlim_t nAddressSpaceLimit = RLIM_INFINITY;  // little room: no thread can be had
 };
 
 // The process id, or -1.
