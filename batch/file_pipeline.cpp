@@ -10,10 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "batch/fd_io.h"
 #include "batch/follow_decode.h"
 #include "batch/picture_files.h"
-#include "batch/temp_output.h"
+#include "batch/output_commit.h"
 #include "engine/effect_setup.h"
 #include "engine/image_engine.h"
 
@@ -54,15 +53,7 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
             strEncodeError += (strEncodeError.empty() ? "" : "; ") + strMessage;
     };
     std::string strError;
-    TempOutput temp;
-    auto createTemp = [&] {
-        if (bToStandardOutput) {
-            const char* pszTemp = std::getenv("TMPDIR");
-            return temp.Create(pszTemp && *pszTemp ? pszTemp : "/tmp", "lumetto-batch", &strError);
-        }
-        const fs::path target(file.strOutput);
-        return temp.Create(target.parent_path().string(), target.filename().string(), &strError);
-    };
+    OutputCommit output(file.strOutput, settings.bKeepExisting);
 
     // One effect that needs only near rows follows the decode and the encoder follows it:
     // the same bytes as the steps one after another, in little more than the decode's time.
@@ -71,10 +62,10 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
     if (settings.steps.size() == 1 && file.format == PictureFormat::Jpeg) {
         ApplyEffectValues(engine, settings.steps[0].nType, settings.steps[0].nValues);
         if (engine.RowReach() >= 0) {
-            if (!createTemp())
+            if (!output.Open(&strError))
                 return fail(strError);
             const FollowResult followed = DecodeEffectEncode(
-                engine, file.strInput, settings.nReduce, temp.Path(), settings.nQuality,
+                engine, file.strInput, settings.nReduce, output.Path(), settings.nQuality,
                 [&](const std::string& strMessage) {
                     strEncodeError += (strEncodeError.empty() ? "" : "; ") + strMessage;
                 });
@@ -114,14 +105,13 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
     outcome.nHeight = pResult->GetDib()->Height();
 
     if (!bWritten) {
-        if (temp.Path().empty() && !createTemp())
+        if (!output.Open(&strError))
             return fail(strError);
         bEncoding = true;
-        if (!WritePicture(engine, pResult, temp.Path(), file.format, settings.nQuality, &strError))
+        if (!WritePicture(engine, pResult, output.Path(), file.format, settings.nQuality, &strError))
             return fail(file.strOutput + ": " + (strEncodeError.empty() ? strError : strEncodeError));
     }
-    if (stat(temp.Path().c_str(), &info) == 0)
-        outcome.nBytes = static_cast<long long>(info.st_size);
+    outcome.nBytes = output.Size();
     if (isCancelled()) {
         outcome.status = FileOutcome::Status::Cancelled;
         return outcome;
@@ -129,25 +119,10 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
     if (hooks.beforeCommit)
         hooks.beforeCommit();
 
-    if (bToStandardOutput) {
-        // Nothing reaches the reader until the whole picture is made; the name goes first,
-        // so a closed pipe that ends the process leaves no file behind.
-        const int nFd = open(temp.Path().c_str(), O_RDONLY | O_CLOEXEC);
-        temp.Discard();
-        if (nFd < 0)
-            return fail(std::string("standard output: ") + std::strerror(errno));
-        const bool bCopied = CopyFully(nFd, STDOUT_FILENO);
-        const int nError = errno;
-        close(nFd);
-        if (!bCopied)
-            return fail(std::string("standard output: ") + std::strerror(nError));
-        outcome.status = FileOutcome::Status::Written;
-        return outcome;
-    }
-    switch (temp.MoveTo(file.strOutput, settings.bKeepExisting, &strError)) {
-    case TempOutput::Commit::Done: outcome.status = FileOutcome::Status::Written; break;
-    case TempOutput::Commit::TargetExists: outcome.status = FileOutcome::Status::Skipped; break;
-    case TempOutput::Commit::Failed: return fail(file.strOutput + ": " + strError);
+    switch (output.Commit(&strError)) {
+    case OutputCommit::Result::Done: outcome.status = FileOutcome::Status::Written; break;
+    case OutputCommit::Result::TargetExists: outcome.status = FileOutcome::Status::Skipped; break;
+    case OutputCommit::Result::Failed: return fail(strError);
     }
     return outcome;
 }

@@ -1,13 +1,8 @@
 #include "batch/follow_decode.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "batch/picture_files.h"
 #include "engine/decode_follow.h"
 #include "engine/image_engine.h"
-
-namespace fs = std::filesystem;
 
 FollowResult DecodeEffectEncode(CImageEngine& engine, const std::string& strInput, int nReduce,
                                 const std::string& strOutput, int nQuality,
@@ -26,9 +21,8 @@ FollowResult DecodeEffectEncode(CImageEngine& engine, const std::string& strInpu
     FollowResult outcome;
     switch (status) {
     case FollowedDecode::Failed:
-        // A file can fail at its very end, when the encoder has written every row.
-        if (std::error_code error; nSaved == 0 && fs::is_regular_file(strOutput, error))
-            fs::remove(strOutput, error);
+        // A file can fail at its very end, when the encoder has written every row: the
+        // output's owner removes what was written.
         outcome.strError = strReadError;
         return outcome;
     case FollowedDecode::Processed:

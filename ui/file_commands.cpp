@@ -1,4 +1,5 @@
 // Opening, dropping, re-decoding and saving pictures, leaving, and saving the settings.
+#include <exception>
 #include <string>
 
 #include "engine/decode_follow.h"
@@ -50,8 +51,13 @@ bool CRetouchDlg::LoadPicture()
     m_nPassState = m_engine.m_random.State();
     const std::string strPath = m_strPath;
     const int nDenom = AppSettings.CompressDenom;
-    const FollowedDecode loaded =
-        DecodeFollowingEffect(m_engine, [&] { return m_engine.LoadJpeg(strPath, nDenom); });
+    FollowedDecode loaded = FollowedDecode::Failed;
+    try {
+        loaded = DecodeFollowingEffect(m_engine, [&] { return m_engine.LoadJpeg(strPath, nDenom); });
+    } catch (const std::exception&) {
+        // Out of memory or threads on the way: reported as a file that could not be read.
+        m_engine.m_pSource->DeleteObject();
+    }
     m_bLoadProcessed = loaded == FollowedDecode::Processed;
     return loaded != FollowedDecode::Failed;
 }

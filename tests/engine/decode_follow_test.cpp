@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -88,4 +90,51 @@ TEST_F(DecodeFollow, AFailedReadKeepsTheEarlierResultAndAWholePictureEffectIsLef
     EXPECT_EQ(DecodeFollowingEffect(engine, [&] { return engine.LoadJpeg(strPhoto, 1); }), FollowedDecode::Decoded);
     EXPECT_EQ(engine.m_pWork->GetDib(), pEarlier);
     EXPECT_FALSE(engine.m_pSource->IsEmpty());
+}
+
+// Whatever goes wrong on one of the threads comes back to the caller as the exception it
+// was, after every thread is joined, with the earlier result kept and the engine unhooked.
+TEST_F(DecodeFollow, AnExceptionOnAnyThreadReachesTheCaller)
+{
+    const std::string strPhoto = m_dir.Path("photo.jpg");
+    ASSERT_TRUE(WriteTestJpeg(strPhoto, 40, 300));
+    CImageEngine engine;
+    const int sharp[] = {50};
+    ApplyEffectValues(engine, EFFECT_SHARP, sharp);
+    ASSERT_EQ(DecodeFollowingEffect(engine, [&] { return engine.LoadJpeg(strPhoto, 1); }), FollowedDecode::Processed);
+    const DibImage* pEarlier = engine.m_pWork->GetDib();
+
+    // Thrown by the read once the picture exists (metadata, say), and by the encoder.
+    auto throwingRead = [&] {
+        engine.LoadJpeg(strPhoto, 1);
+        throw std::bad_alloc();
+        return true;
+    };
+    EXPECT_THROW(DecodeFollowingEffect(engine, throwingRead), std::bad_alloc);
+    EXPECT_EQ(engine.m_pWork->GetDib(), pEarlier);
+    const ResultReader throwingReader = [](const DibImage&, const PhotoMetadata&, const ResultRows& rows) {
+        rows(10);
+        throw std::runtime_error("encoder out of memory");
+    };
+    EXPECT_THROW(DecodeFollowingEffect(engine, [&] { return engine.LoadJpeg(strPhoto, 1); }, throwingReader),
+                 std::runtime_error);
+    EXPECT_FALSE(engine.m_follower.onRows);
+}
+
+// A decode that says it is done with fewer rows than its picture has ends the follower
+// (the caller then processes the picture whole) instead of leaving it waiting.
+TEST_F(DecodeFollow, ADecodeEndingShortOfItsRowsEndsTheFollower)
+{
+    CImageEngine engine;
+    const int sharp[] = {50};
+    ApplyEffectValues(engine, EFFECT_SHARP, sharp);
+    auto shortRead = [&] {
+        auto pDib = DibImage::Create(50, 400);
+        engine.m_follower.onStart(pDib.get(), PhotoMetadata());
+        engine.m_follower.onRows(100);
+        engine.m_follower.onEnd(true);
+        engine.AttachSource(std::move(pDib));
+        return true;
+    };
+    EXPECT_EQ(DecodeFollowingEffect(engine, shortRead), FollowedDecode::Decoded);
 }

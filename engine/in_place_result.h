@@ -1,0 +1,50 @@
+// A followed effect's result made in the source picture's own memory, a few hundred rows at a
+// time, so that a file touches one full-size picture instead of two.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "picture/dib_image.h"
+
+class CImageEngine;
+
+// Rows a step in place does at most: the size of its scratch picture.
+constexpr int kMaxStepRows = 256;
+
+// Memory rows of top rows [nTopBegin, nTopEnd), reaching nReach rows beyond them on each
+// side as far as the picture goes: where the effect reads to make them.
+struct RowView {
+    int nBegin, nEnd;  // memory rows, which run bottom-up
+};
+
+inline RowView ViewOfTopRows(int nHeight, int nReach, int nTopBegin, int nTopEnd)
+{
+    return {std::max(0, nHeight - nTopEnd - nReach), std::min(nHeight, nHeight - nTopBegin + nReach)};
+}
+
+inline bool IsBorderRow(int nHeight, int nReach, int nTopRow)
+{
+    return nTopRow < nReach || nTopRow >= nHeight - nReach;
+}
+
+// The result made in the source's own memory: each step goes to a small scratch picture and
+// back into the source, except its last nReach rows, which the next step still reads as
+// source; they wait in a second small picture.
+class InPlaceResult {
+public:
+    bool Create(int nWidth, int nReach);
+    // Makes top rows [nTopBegin, nTopEnd) (at most kMaxStepRows); returns how many top rows
+    // of the source now hold their final result.
+    int Step(CImageEngine& engine, DibImage& source, int nTopBegin, int nTopEnd);
+
+private:
+    void PutRow(DibImage& source, int nTop, const uint8_t* pMade) const;
+
+    int m_nReach = 0;
+    std::unique_ptr<DibImage> m_pScratch;
+    std::unique_ptr<DibImage> m_pWaiting;
+    int m_nWaitingFrom = 0;
+    int m_nWaiting = 0;
+};
