@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "batch/file_pipeline.h"
 #include "batch/follow_decode.h"
 #include "effects/effect_type.h"
 #include "engine/bmp_io.h"
@@ -159,12 +160,22 @@ TEST_F(FollowDecode, EndsCleanlyWhenEitherSideFails)
     EXPECT_FALSE(fs::exists(m_dir.Path("a.jpg")));
 
     // Failing once the picture exists, the effect and the encoder following: the decoder's
-    // reason, nothing left behind, nobody waiting for the other.
-    result = Follow(std::string(LUMETTO_TEST_DATA) + "/fails_while_decoding.jpg", sharp, 1, m_dir.Path("e.jpg"));
+    // reason, nobody waiting for the other, and nothing left behind by the file's run (the
+    // output's owner removes what the encoder wrote).
+    const std::string strFailing = std::string(LUMETTO_TEST_DATA) + "/fails_while_decoding.jpg";
+    result = Follow(strFailing, sharp, 1, m_dir.Path("e.jpg"));
     EXPECT_EQ(result.status, FollowResult::Status::Failed);
     EXPECT_FALSE(result.bEncoder);
     EXPECT_FALSE(result.strError.empty());
-    EXPECT_FALSE(fs::exists(m_dir.Path("e.jpg")));
+    fs::create_directory(m_dir.Path("run"));
+    BatchSettings settings;
+    settings.steps.push_back({sharp.nType, {sharp.nValues[0], sharp.nValues[1], sharp.nValues[2]}, std::nullopt});
+    PlannedFile planned;
+    planned.strInput = strFailing;
+    planned.strLabel = "failing.jpg";
+    planned.strOutput = m_dir.Path("run/e.jpg");
+    EXPECT_EQ(ProcessFile(settings, planned).status, FileOutcome::Status::Failed);
+    EXPECT_TRUE(fs::is_empty(m_dir.Path("run")));
 
     // The output cannot be made: the encoder's failure, after the decode has ended.
     result = Follow(strPhoto, sharp, 1, m_dir.Path("no/such/folder/b.jpg"));
