@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "batch/recipe.h"
 #include "cli/batch_options.h"
 
 bool ReadRecipeFile(const std::string& strPath, BatchOptions* pOptions, std::string* pError)
@@ -13,35 +14,17 @@ bool ReadRecipeFile(const std::string& strPath, BatchOptions* pOptions, std::str
         *pError = "cannot read the recipe '" + strPath + "'";
         return false;
     }
-    std::string strLine;
-    int nLine = 0;
-    while (std::getline(file, strLine)) {
-        ++nLine;
-        std::istringstream words(strLine);
-        std::vector<std::string> tokens;
-        for (std::string strWord; words >> strWord;)
-            tokens.push_back(strWord);
-        if (tokens.empty() || tokens[0][0] == '#')
-            continue;
-        const std::string strWhere = strPath + ":" + std::to_string(nLine) + ": ";
-        // Options and their values, as "-e sharp:50" or "--effect=sharp:50".
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::vector<RecipeLine> lines;
+    if (!SplitRecipe(text.str(), &lines, pError)) {
+        *pError = strPath + ":" + *pError;
+        return false;
+    }
+    for (const RecipeLine& recipeLine : lines) {
+        const std::string strWhere = strPath + ":" + std::to_string(recipeLine.nLine) + ": ";
         BatchOptions line;
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            std::string strName = tokens[i];
-            std::string strValue;
-            if (strName[0] != '-') {
-                *pError = strWhere + "a recipe names no input ('" + strName + "')";
-                return false;
-            }
-            if (const size_t nEquals = strName.find('='); strName.rfind("--", 0) == 0 && nEquals != std::string::npos) {
-                strValue = strName.substr(nEquals + 1);
-                strName.resize(nEquals);
-            } else if (i + 1 < tokens.size()) {
-                strValue = tokens[++i];
-            } else {
-                *pError = strWhere + "option '" + strName + "' needs a value";
-                return false;
-            }
+        for (const auto& [strName, strValue] : recipeLine.options) {
             line.nReduce = pOptions->nReduce;
             line.nQuality = pOptions->nQuality;
             if (!ApplyRecipeOption(strName, strValue, &line, pError)) {

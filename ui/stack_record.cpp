@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "engine/recipe_text.h"
+#include "batch/recipe.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_dialog.h"
 #include "res/resource.h"

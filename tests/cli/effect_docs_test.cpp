@@ -1,0 +1,52 @@
+// The manual page's and the bash completion's effect lists are the effect table's.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "effects/effect_table.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+// ".BR sharp [:\fIDEPTH\fR]," ... ".BR glass [:\fIKIND\fR[,\fIDEPTH\fR]]."
+std::string ManPageEffects()
+{
+    std::string strText;
+    for (size_t e = 0; e < kEffectParams.size(); ++e) {
+        const EffectParams& effect = kEffectParams[e];
+        strText += std::string(".BR ") + effect.pszBatchName + " ";
+        for (size_t i = 0; i < effect.params.size(); ++i)
+            strText += std::string(i == 0 ? "[:" : "[,") + "\\fI" + effect.params[i].pszBatchName + "\\fR";
+        strText += std::string(effect.params.size(), ']');
+        strText += e + 1 == kEffectParams.size() ? ".\n" : ",\n";
+    }
+    return strText;
+}
+
+// "sharp: pencil: soft ...": a name with values is followed by its colon.
+std::string CompletionEffects()
+{
+    std::string strText;
+    for (const EffectParams& effect : kEffectParams)
+        strText += std::string(strText.empty() ? "" : " ") + effect.pszBatchName + (effect.params.empty() ? "" : ":");
+    return strText;
+}
+
+std::string Between(const std::string& strText, const std::string& strBefore, const std::string& strAfter)
+{
+    const size_t nStart = strText.find(strBefore);
+    if (nStart == std::string::npos)
+        return "(no '" + strBefore + "')";
+    const size_t nEnd = strText.find(strAfter, nStart + strBefore.size());
+    return strText.substr(nStart + strBefore.size(), nEnd - nStart - strBefore.size());
+}
+
+TEST(EffectDocs, TheManualPageAndTheCompletionListTheTable)
+{
+    const std::string strManPage = ReadFileBytes(LUMETTO_CLI_DIR "/lumetto-batch.1");
+    EXPECT_EQ(Between(strManPage, "\\fIEFFECT\\fR is one of\n", "Run\n"), ManPageEffects());
+    const std::string strCompletion = ReadFileBytes(LUMETTO_CLI_DIR "/lumetto-batch.bash");
+    EXPECT_EQ(Between(strCompletion, "-e|--effect)\n            COMPREPLY=($(compgen -W '", "'"), CompletionEffects());
+}
+
+}  // namespace
