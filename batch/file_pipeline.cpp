@@ -88,6 +88,13 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
             {false, file.strLabel + ": unreadable " +
                         (bExif && bIcc ? "EXIF data and colour profile" : bExif ? "EXIF data" : "colour profile") +
                         " left out" + (bExif ? ", the picture kept as stored" : "")});
+    if (!settings.bStripMetadata) {
+        // The position could not be found in XMP that is no XML: the packet stays out.
+        if (settings.bStripGps && engine.m_metadata.bXmpUnreadable)
+            outcome.messages.push_back({false, file.strLabel + ": unreadable XMP left out"});
+        if (engine.m_metadata.bCapped)
+            outcome.messages.push_back({false, file.strLabel + ": metadata beyond 16 MB left out"});
+    }
     CBitmap* pResult = engine.m_pWork.get();
     if (!bWritten) {
         pResult = engine.m_pSource.get();

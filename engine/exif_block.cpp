@@ -8,6 +8,9 @@
 namespace {
 
 constexpr uint16_t kTagOrientation = 0x0112;
+constexpr uint16_t kTagXResolution = 0x011A;
+constexpr uint16_t kTagYResolution = 0x011B;
+constexpr uint16_t kTagSubIfds = 0x014A;
 constexpr uint16_t kTagThumbnailOffset = 0x0201;
 constexpr uint16_t kTagThumbnailLength = 0x0202;
 constexpr uint16_t kTagExifIfd = 0x8769;
@@ -18,6 +21,7 @@ constexpr uint16_t kTagInteropIfd = 0xA005;
 
 constexpr uint16_t kTypeShort = 3;
 constexpr uint16_t kTypeLong = 4;
+constexpr uint16_t kTypeRational = 5;
 constexpr uint16_t kTypeIfd = 13;
 
 constexpr uint64_t kEntryBytes = 12;
@@ -145,6 +149,9 @@ struct Layout {
     Ifd ifd0, exif, gps, interop;
     Ifd ifd1;  // the thumbnail's; a broken one is only left out
     Range thumbnail;
+    // Pointers to sub-IFDs that are not whole inside the block or overlap another: an edit
+    // takes them out, and with them only what they pointed to.
+    bool bBadExif = false, bBadGps = false, bBadInterop = false;
 };
 
 bool Walk(TiffBytes* pTiff, Layout* pLayout)
@@ -163,16 +170,32 @@ bool Walk(TiffBytes* pTiff, Layout* pLayout)
     Layout& layout = *pLayout;
     if (nMagic != 42 || !ReadIfd(tiff, nIfd0, &layout.ifd0))
         return false;
-    if (!ReadSubIfd(tiff, layout.ifd0, kTagExifIfd, &layout.exif) ||
-        !ReadSubIfd(tiff, layout.ifd0, kTagGpsIfd, &layout.gps) ||
-        !ReadSubIfd(tiff, layout.exif, kTagInteropIfd, &layout.interop))
-        return false;
-    // The walked IFDs never share bytes: an edit of one must not change another.
-    const Ifd* ifds[] = {&layout.ifd0, &layout.exif, &layout.gps, &layout.interop};
-    for (size_t i = 0; i < std::size(ifds); ++i)
-        for (size_t j = i + 1; j < std::size(ifds); ++j)
-            if (ifds[i]->bPresent && ifds[j]->bPresent && ifds[i]->Span().Overlaps(ifds[j]->Span()))
-                return false;
+    layout.bBadExif = !ReadSubIfd(tiff, layout.ifd0, kTagExifIfd, &layout.exif);
+    layout.bBadGps = !ReadSubIfd(tiff, layout.ifd0, kTagGpsIfd, &layout.gps);
+    layout.bBadInterop = !ReadSubIfd(tiff, layout.exif, kTagInteropIfd, &layout.interop);
+    // The walked IFDs never share bytes: an edit of one must not change another. A sub-IFD
+    // that overlaps one walked before it is left out.
+    struct SubIfd {
+        Ifd* pIfd;
+        bool* pBad;
+    };
+    const SubIfd subIfds[] = {{&layout.exif, &layout.bBadExif}, {&layout.gps, &layout.bBadGps},
+                              {&layout.interop, &layout.bBadInterop}};
+    std::vector<const Ifd*> walked{&layout.ifd0};
+    for (const SubIfd& sub : subIfds) {
+        if (!sub.pIfd->bPresent)
+            continue;
+        for (const Ifd* pOther : walked)
+            if (pOther->bPresent && pOther->Span().Overlaps(sub.pIfd->Span()))
+                *sub.pBad = true;
+        if (*sub.pBad)
+            *sub.pIfd = Ifd();
+        else
+            walked.push_back(sub.pIfd);
+    }
+    // The interoperability IFD hangs from the Exif IFD: without it, it goes too.
+    if (!layout.exif.bPresent)
+        layout.interop = Ifd();
 
     uint32_t nIfd1 = 0;
     tiff.Read32(layout.ifd0.NextPointer(), &nIfd1);
@@ -221,16 +244,72 @@ private:
     bool m_bBig;
 };
 
-// Sets a one-value SHORT or LONG entry; a value that does not fit its type stays as it was.
+// Sets every one-value SHORT or LONG entry with the tag; a value that does not fit its type
+// stays as it was.
 void SetNumber(const TiffBytes& tiff, TiffWriter* pWriter, const Ifd& ifd, uint16_t nTag, uint32_t nValue)
 {
-    Entry entry;
-    if (!FindEntry(tiff, ifd, nTag, &entry) || entry.nCount != 1)
+    for (int i = 0; ifd.bPresent && i < ifd.nCount; ++i) {
+        const Entry entry = ReadEntry(tiff, ifd, i);
+        if (entry.nTag != nTag || entry.nCount != 1)
+            continue;
+        if (entry.nType == kTypeShort && nValue <= 0xFFFF)
+            pWriter->Write16(entry.nAt + 8, static_cast<uint16_t>(nValue));
+        else if (entry.nType == kTypeLong)
+            pWriter->Write32(entry.nAt + 8, nValue);
+    }
+}
+
+// The IFDs that every entry with the tag points to, as far as they are whole in the block.
+std::vector<Ifd> PointedIfds(const TiffBytes& tiff, const Ifd& parent, uint16_t nTag)
+{
+    std::vector<Ifd> ifds;
+    for (int i = 0; parent.bPresent && i < parent.nCount; ++i) {
+        const Entry entry = ReadEntry(tiff, parent, i);
+        if (entry.nTag != nTag || (entry.nType != kTypeLong && entry.nType != kTypeIfd))
+            continue;
+        for (uint32_t k = 0; k < entry.nCount && k < 64; ++k) {
+            uint32_t nOffset = 0;
+            const Range values = ValueRange(tiff, entry);
+            const uint64_t nAt = entry.nCount == 1 ? entry.nAt + 8 : values.nBegin + 4 * uint64_t(k);
+            Ifd ifd;
+            if ((entry.nCount == 1 || values.nEnd > values.nBegin) && tiff.Read32(nAt, &nOffset) &&
+                ReadIfd(tiff, nOffset, &ifd))
+                ifds.push_back(ifd);
+        }
+    }
+    return ifds;
+}
+
+// Two one-value RATIONAL entries trade their values: their offsets change places.
+void SwapRationals(const TiffBytes& tiff, TiffWriter* pWriter, const Ifd& ifd, uint16_t nFirst, uint16_t nSecond)
+{
+    Entry first, second;
+    uint32_t nFirstAt = 0, nSecondAt = 0;
+    if (!FindEntry(tiff, ifd, nFirst, &first) || !FindEntry(tiff, ifd, nSecond, &second) ||
+        first.nType != kTypeRational || second.nType != kTypeRational || first.nCount != 1 || second.nCount != 1 ||
+        !tiff.Read32(first.nAt + 8, &nFirstAt) || !tiff.Read32(second.nAt + 8, &nSecondAt))
         return;
-    if (entry.nType == kTypeShort && nValue <= 0xFFFF)
-        pWriter->Write16(entry.nAt + 8, static_cast<uint16_t>(nValue));
-    else if (entry.nType == kTypeLong)
-        pWriter->Write32(entry.nAt + 8, nValue);
+    pWriter->Write32(first.nAt + 8, nSecondAt);
+    pWriter->Write32(second.nAt + 8, nFirstAt);
+}
+
+// Whether each byte lies in at least one of the ranges: linear in the block and the ranges.
+std::vector<bool> Covered(const std::vector<Range>& ranges, uint64_t nSize)
+{
+    std::vector<int> delta(nSize + 1, 0);
+    for (const Range& range : ranges) {
+        if (range.nEnd <= range.nBegin)
+            continue;
+        ++delta[std::min(range.nBegin, nSize)];
+        --delta[std::min(range.nEnd, nSize)];
+    }
+    std::vector<bool> covered(nSize, false);
+    int nDepth = 0;
+    for (uint64_t i = 0; i < nSize; ++i) {
+        nDepth += delta[i];
+        covered[i] = nDepth > 0;
+    }
+    return covered;
 }
 
 // Marks an IFD and the values it points to.
@@ -296,23 +375,25 @@ std::string EditExif(std::string_view data, const ExifEdit& edit)
     std::vector<Range> dropped;
     MarkIfd(tiff, layout.ifd1, &dropped);
     dropped.push_back(layout.thumbnail);
-    if (edit.bDropGps)
-        MarkIfd(tiff, layout.gps, &dropped);
-    else
-        MarkIfd(tiff, layout.gps, &kept);
+    // Pictures beside the thumbnail (SubIFDs) are not the saved one: they go.
+    for (const Ifd& ifd : PointedIfds(tiff, layout.ifd0, kTagSubIfds))
+        MarkIfd(tiff, ifd, &dropped);
+    // Every GPS pointer's block, not only the first one's.
+    std::vector<Range> position;
+    for (const Ifd& ifd : PointedIfds(tiff, layout.ifd0, kTagGpsIfd))
+        MarkIfd(tiff, ifd, edit.bDropGps ? &position : &kept);
 
-    // Dropped bytes are cleared (a GPS position must not linger) unless something kept
-    // shares them; the block then ends after the last kept byte.
-    std::vector<bool> keep(out.size(), false);
+    // Dropped bytes are cleared unless something kept shares them; a position is cleared
+    // whatever shares it. The block then ends after the last kept byte.
+    const std::vector<bool> keep = Covered(kept, out.size());
+    const std::vector<bool> drop = Covered(dropped, out.size());
+    const std::vector<bool> clear = Covered(position, out.size());
     uint64_t nLength = 0;
-    for (const Range& range : kept) {
-        std::fill(keep.begin() + range.nBegin, keep.begin() + range.nEnd, true);
-        nLength = std::max(nLength, range.nEnd);
-    }
-    for (const Range& range : dropped)
-        for (uint64_t i = range.nBegin; i < range.nEnd; ++i)
-            if (!keep[i])
-                out[i] = '\0';
+    for (const Range& range : kept)
+        nLength = std::max(nLength, std::min<uint64_t>(range.nEnd, out.size()));
+    for (uint64_t i = 0; i < out.size(); ++i)
+        if (clear[i] || (drop[i] && !keep[i]))
+            out[i] = '\0';
 
     if (edit.nOrientation != 0)
         SetNumber(tiff, &writer, layout.ifd0, kTagOrientation, static_cast<uint32_t>(edit.nOrientation));
@@ -320,9 +401,24 @@ std::string EditExif(std::string_view data, const ExifEdit& edit)
         SetNumber(tiff, &writer, layout.exif, kTagPixelXDimension, static_cast<uint32_t>(edit.nWidth));
     if (edit.nHeight > 0)
         SetNumber(tiff, &writer, layout.exif, kTagPixelYDimension, static_cast<uint32_t>(edit.nHeight));
+    if (edit.bSwapResolution)
+        SwapRationals(tiff, &writer, layout.ifd0, kTagXResolution, kTagYResolution);
     writer.Write32(layout.ifd0.NextPointer(), 0);  // no thumbnail IFD any more
-    if (edit.bDropGps && layout.gps.bPresent)
-        RemoveEntries(tiff, &writer, &out, layout.ifd0, kTagGpsIfd);
+    // Entries move up as others go: each removal reads the IFD as it now is.
+    auto remove = [&](const Ifd& ifd, uint16_t nTag) {
+        TiffBytes now(out);
+        now.SetBigEndian(tiff.BigEndian());
+        uint16_t nCount = 0;
+        now.Read16(ifd.nOffset, &nCount);
+        RemoveEntries(now, &writer, &out, {ifd.nOffset, nCount, true}, nTag);
+    };
+    if (edit.bDropGps || layout.bBadGps)
+        remove(layout.ifd0, kTagGpsIfd);
+    if (layout.bBadExif)
+        remove(layout.ifd0, kTagExifIfd);
+    if (layout.bBadInterop && layout.exif.bPresent)
+        remove(layout.exif, kTagInteropIfd);
+    remove(layout.ifd0, kTagSubIfds);
 
     out.resize(nLength);
     return out;

@@ -1,8 +1,9 @@
 // The TIFF structure of an EXIF block (the APP1 "Exif" segment after its six-byte name),
 // walked only as far as the orientation, the pixel sizes, the thumbnail and the GPS block.
 //
-// A block counts as readable when its header, IFD0 and the Exif, GPS and interoperability
-// IFDs it points to lie whole inside it without overlapping; nothing here reads past its end.
+// A block counts as readable when its header and IFD0 lie whole inside it; an Exif, GPS or
+// interoperability IFD that does not, or overlaps another, is left out with its pointer.
+// Nothing here reads past the block's end.
 #pragma once
 
 #include <string>
@@ -19,7 +20,8 @@ struct ExifEdit {
     int nOrientation = 0;  // the new orientation value; 0 leaves it as it is
     int nWidth = 0;        // the pixel-size tags, where present; 0 leaves them
     int nHeight = 0;
-    bool bDropGps = false;  // removes the GPS pointer and clears what it pointed to
+    bool bDropGps = false;  // removes the GPS pointers and clears what they pointed to
+    bool bSwapResolution = false;  // the picture's sides were swapped: so are X and Y resolution
 };
 
 // The block edited, without its thumbnail (IFD1 and the bytes it points to are cleared, and

@@ -13,6 +13,8 @@ void KeepMetadataMarkers(jpeg_decompress_struct* pInfo)
 {
     jpeg_save_markers(pInfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(pInfo, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_save_markers(pInfo, JPEG_APP0 + 13, 0xFFFF);
+    jpeg_save_markers(pInfo, JPEG_COM, 0xFFFF);
 }
 
 PhotoMetadata ReadMetadataMarkers(const jpeg_decompress_struct& info)
@@ -39,6 +41,7 @@ MetadataToWrite PrepareMetadata(const PhotoMetadata& metadata, int nWidth, int n
     try {
         out.segments = ExifAndXmpSegments(metadata, nWidth, nHeight, bDropGps);
         out.strIcc = metadata.strIcc;
+        out.trailing = IptcAndCommentSegments(metadata);
     } catch (const std::bad_alloc&) {
         return {};
     }
@@ -55,13 +58,23 @@ void SetJfifDensity(jpeg_compress_struct* pInfo, const MetadataToWrite& metadata
     pInfo->Y_density = metadata.nYDensity;
 }
 
-void WriteMetadataMarkers(jpeg_compress_struct* pInfo, const MetadataToWrite& metadata)
+namespace {
+
+void WriteSegments(jpeg_compress_struct* pInfo, const std::vector<JpegSegment>& segments)
 {
-    for (const JpegSegment& segment : metadata.segments)
+    for (const JpegSegment& segment : segments)
         if (segment.strData.size() <= kMaxMarkerData)
             jpeg_write_marker(pInfo, segment.nMarker, reinterpret_cast<const JOCTET*>(segment.strData.data()),
                               static_cast<unsigned int>(segment.strData.size()));
+}
+
+}  // namespace
+
+void WriteMetadataMarkers(jpeg_compress_struct* pInfo, const MetadataToWrite& metadata)
+{
+    WriteSegments(pInfo, metadata.segments);
     if (!metadata.strIcc.empty())
         jpeg_write_icc_profile(pInfo, reinterpret_cast<const JOCTET*>(metadata.strIcc.data()),
                                static_cast<unsigned int>(metadata.strIcc.size()));
+    WriteSegments(pInfo, metadata.trailing);
 }

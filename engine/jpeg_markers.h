@@ -11,7 +11,7 @@
 
 #include "engine/photo_metadata.h"
 
-// Before jpeg_read_header: keep the APP1 and APP2 segments whole.
+// Before jpeg_read_header: keep the APP1, APP2, APP13 and comment segments whole.
 void KeepMetadataMarkers(jpeg_decompress_struct* pInfo);
 
 // After jpeg_read_header, before anything frees the kept segments. An allocation failure
@@ -23,6 +23,7 @@ PhotoMetadata ReadMetadataMarkers(const jpeg_decompress_struct& info);
 struct MetadataToWrite {
     std::vector<JpegSegment> segments;  // APP1: EXIF, then XMP
     std::string strIcc;
+    std::vector<JpegSegment> trailing;  // APP13 (IPTC) and comments, after the profile
     uint8_t nDensityUnit = 0;  // the library's defaults: no unit, 1 × 1
     uint16_t nXDensity = 1;
     uint16_t nYDensity = 1;

@@ -293,9 +293,11 @@ TEST_F(BatchSafety, NoThreadToBeHadMeansOneThread)
     Photo("big.jpg", 2000, 1500);
     fs::create_directory(m_dir.Path("free"));
     fs::create_directory(m_dir.Path("tight"));
+    // Room for the program and its libraries, and for no thread's stack or only just.
+    for (const rlim_t nLimit : {rlim_t(60) << 20, rlim_t(70) << 20})
     for (const char* pEffect : {"auto", "sharp", "frame:6", "glass"}) {
         for (const char* pJobs : {"1", "2"}) {
-            SCOPED_TRACE(testing::Message() << pEffect << " -j " << pJobs);
+            SCOPED_TRACE(testing::Message() << pEffect << " -j " << pJobs << ", " << (nLimit >> 20) << " MB");
             const std::vector<std::string> args = {LUMETTO_BATCH, "--seed", "3", "-e", pEffect, "-j", pJobs, "big.jpg",
                                                    "-o"};
             ProgramRun run;
@@ -305,7 +307,7 @@ TEST_F(BatchSafety, NoThreadToBeHadMeansOneThread)
             ASSERT_EQ(WaitProgram(StartProgram(run)), 0);
             run.args = args;
             run.args.push_back("tight/big.jpg");
-            run.nAddressSpaceLimit = 30 << 20;
+            run.nAddressSpaceLimit = nLimit;
             const int nExit = WaitProgram(StartProgram(run));
             EXPECT_TRUE(nExit == 0 || nExit == 1) << nExit;
             if (nExit == 0) {

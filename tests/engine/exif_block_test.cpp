@@ -136,18 +136,11 @@ TEST(ExifBlock, DamagedBlocksAreUnreadableAndNeverReadPastTheirEnd)
     std::string hugeCount = good;
     hugeCount[8] = '\xFF';
     hugeCount[9] = '\xFF';
-    // The Exif pointer is the fourth entry of IFD0 (make, model, orientation, Exif, GPS).
-    std::string exifOutside = good;
-    exifOutside[8 + 2 + 12 * 3 + 8 + 2] = '\x70';
-    std::string exifIsIfd0 = good;
-    exifIsIfd0.replace(8 + 2 + 12 * 3 + 8, 4, std::string("\x08\0\0\0", 4));
-    std::string exifWrongType = good;
-    exifWrongType[8 + 2 + 12 * 3 + 2] = 2;
 
     const std::string damaged[] = {
         "", "II", std::string("II*\0", 4), std::string("MM\0*\0\0\0\x08\0", 9),
         std::string("Exif\0\0MM\0*\0\0\0\x08\0\0", 17).substr(6),  // IFD0 cut short
-        badOrder, badMagic, ifd0Outside, ifd0AtHeader, hugeCount, exifOutside, exifIsIfd0, exifWrongType,
+        badOrder, badMagic, ifd0Outside, ifd0AtHeader, hugeCount,
     };
     for (const std::string& block : damaged) {
         const ExifFacts facts = ReadExif(block);
@@ -167,6 +160,71 @@ TEST(ExifBlock, DamagedBlocksAreUnreadableAndNeverReadPastTheirEnd)
         EXPECT_EQ(facts.bReadable, !edited.empty());
         EXPECT_LE(edited.size(), cut.size());
     }
+}
+
+// A sub-IFD pointer that leads outside the block, back to IFD0 or to no IFD costs only that
+// IFD and its pointer: a sideways photo still turns upright, and keeps its date when the
+// Exif IFD was not the broken one. A position pointed to twice goes both times.
+TEST(ExifBlock, ABrokenSubIfdOrASecondGpsPointerLosesOnlyWhatItPointsTo)
+{
+    const std::string good = PhoneExif(false, 6, 40, 30);
+    // IFD0's entries: make, model, orientation, Exif, GPS.
+    const size_t nExifEntry = 8 + 2 + 12 * 3, nGpsEntry = 8 + 2 + 12 * 4;
+    struct Case {
+        const char* pWhat;
+        size_t nAt;
+        std::string strBytes;
+        bool bDateKept;
+    };
+    const Case cases[] = {
+        {"Exif outside", nExifEntry + 8, std::string("\0\0\x70\0", 4), false},
+        {"Exif is IFD0", nExifEntry + 8, std::string("\x08\0\0\0", 4), false},
+        {"Exif of another type", nExifEntry + 2, std::string("\x02", 1), false},
+        {"GPS outside", nGpsEntry + 8, std::string("\0\0\x70\0", 4), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pWhat);
+        std::string block = good;
+        block.replace(c.nAt, c.strBytes.size(), c.strBytes);
+        const ExifFacts facts = ReadExif(block);
+        EXPECT_TRUE(facts.bReadable);
+        EXPECT_EQ(facts.nOrientation, 6);
+        const std::string edited = EditExif(block, ExifEdit{1, 10, 10, false});
+        ASSERT_FALSE(edited.empty());
+        EXPECT_EQ(ReadExif(edited).nOrientation, 1);
+        if (c.bDateKept) {
+            EXPECT_TRUE(Contains(edited, kDateTaken));
+        }
+    }
+
+    // Two orientation entries and two GPS blocks: every orientation is 1, no latitude is left.
+    TiffBuilder tiff(true);
+    const int ifd0 = tiff.AddIfd(), gps1 = tiff.AddIfd(), gps2 = tiff.AddIfd();
+    tiff.Short(ifd0, 0x0112, 6);
+    tiff.Short(ifd0, 0x0112, 8);
+    tiff.Rationals(ifd0, 0x011A, {{72, 1}});
+    tiff.Rationals(ifd0, 0x011B, {{300, 1}});
+    tiff.Pointer(ifd0, 0x8825, gps1);
+    tiff.Pointer(ifd0, 0x8825, gps2);
+    tiff.Rationals(gps1, 0x0002, {{kLatitudeDegrees, 1}, {51, 1}, {2960, 100}});
+    tiff.Rationals(gps2, 0x0002, {{kLatitudeDegrees + 1, 1}, {52, 1}, {2961, 100}});
+    const std::string twice = tiff.Build();
+    ExifEdit edit{1, 0, 0, true};
+    edit.bSwapResolution = true;
+    const std::string edited = EditExif(twice, edit);
+    ASSERT_FALSE(edited.empty());
+    EXPECT_EQ(ReadExif(edited).nOrientation, 1);
+    EXPECT_EQ(edited.find(std::string("\x01\x12\0\x03\0\0\0\x01\0\x06", 10)), std::string::npos);
+    EXPECT_EQ(edited.find(std::string("\x01\x12\0\x03\0\0\0\x01\0\x08", 10)), std::string::npos);
+    EXPECT_EQ(edited.find(std::string("\0\0\0\x30\0\0\0\x01", 8)), std::string::npos);  // 48/1
+    EXPECT_EQ(edited.find(std::string("\0\0\0\x31\0\0\0\x01", 8)), std::string::npos);  // 49/1
+    EXPECT_EQ(edited.find(std::string("\x88\x25", 2)), std::string::npos);
+    // The resolutions traded places with the sides.
+    const size_t nX = edited.find(std::string("\x01\x1A\0\x05", 4)), nY = edited.find(std::string("\x01\x1B\0\x05", 4));
+    ASSERT_NE(nX, std::string::npos);
+    ASSERT_NE(nY, std::string::npos);
+    EXPECT_EQ(edited.substr(nX + 8, 4), twice.substr(twice.find(std::string("\x01\x1B\0\x05", 4)) + 8, 4));
+    EXPECT_EQ(edited.substr(nY + 8, 4), twice.substr(twice.find(std::string("\x01\x1A\0\x05", 4)) + 8, 4));
 }
 
 TEST(ExifBlock, BrokenThumbnailIfdIsOnlyLeftOut)

@@ -200,9 +200,10 @@ TEST(PhotoMetadataSave, OnlyTheSegmentsDifferFromABareSave)
     EXPECT_TRUE(SegmentsOf(bare, 0xE1).empty());
     EXPECT_TRUE(SegmentsOf(bare, 0xE2).empty());
 
-    // Without GPS: no GPS pointer, no XMP (its packet held a position), the rest as kept.
+    // Without GPS: no GPS pointer, the XMP without its position, the rest as kept.
     EXPECT_TRUE(Contains(ExifOf(noGps), kDateTaken));
-    EXPECT_EQ(SegmentsOf(noGps, 0xE1).size(), 1u);
+    ASSERT_EQ(SegmentsOf(noGps, 0xE1).size(), 2u);
+    EXPECT_FALSE(Contains(SegmentsOf(noGps, 0xE1)[1], "GPS"));
     EXPECT_EQ(SegmentsOf(noGps, 0xE2), SegmentsOf(kept, 0xE2));
     EXPECT_LT(ExifOf(noGps).size(), ExifOf(kept).size());
 

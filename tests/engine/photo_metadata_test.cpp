@@ -82,19 +82,23 @@ TEST(PhotoMetadata, SegmentsToWriteFollowTheSavedPicture)
     ASSERT_EQ(m.xmp.size(), 2u);
     NoteTurnedUpright(&m, true);
 
+    // The extension piece belongs to no packet (the packet names none): it is left out.
     std::vector<JpegSegment> segments = ExifAndXmpSegments(m, 30, 40, false);
-    ASSERT_EQ(segments.size(), 3u);
+    ASSERT_EQ(segments.size(), 2u);
     EXPECT_EQ(segments[0].strData.substr(0, 6), kExifName);
     EXPECT_EQ(segments[0].strData.substr(6), PhoneExif(true, 1, 30, 40, false));
-    // The main packet first, upright; the extension as it came.
+    // The main packet, upright.
     std::string upright = XmpPacket(1, true);
     EXPECT_EQ(segments[1].strData, upright);
-    EXPECT_EQ(segments[2].strData.substr(0, 10), "http://ns.");
 
-    // Without GPS: the EXIF block loses its GPS block, and the XMP with a position goes.
+    // Without GPS: the EXIF block loses its GPS block, the XMP its position and nothing else.
     segments = ExifAndXmpSegments(m, 30, 40, true);
-    ASSERT_EQ(segments.size(), 1u);
+    ASSERT_EQ(segments.size(), 2u);
     EXPECT_EQ(ReadExif(segments[0].strData.substr(6)).nOrientation, 1);
+    EXPECT_EQ(segments[1].strData.find("GPS"), std::string::npos);
+    EXPECT_EQ(segments[1].strData.find("48,51"), std::string::npos);
+    EXPECT_NE(segments[1].strData.find("xmp:CreateDate=\"2024-05-01T12:34:56\""), std::string::npos);
+    EXPECT_NE(segments[1].strData.find("tiff:Orientation=\"1\""), std::string::npos);
     m.xmp = {XmpPacket(6, false)};
     segments = ExifAndXmpSegments(m, 30, 40, true);
     ASSERT_EQ(segments.size(), 2u);
