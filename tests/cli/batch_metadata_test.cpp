@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 
 #include "engine/exif_block.h"
+#include "engine/xmp_packet.h"
 #include "tests/support/photo_files.h"
+#include "tests/support/xmp_fixtures.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -102,4 +104,47 @@ TEST_F(BatchMetadata, UnreadableExifIsNotedAndTheFileStillWritten)
     EXPECT_EQ(std::count(m_strErr.begin(), m_strErr.end(), '\n'), 1) << m_strErr;
     EXPECT_EQ(Exif("out.jpg"), "");
     EXPECT_FALSE(SegmentsOf(ReadFileBytes(m_dir.Path("out.jpg")), 0xE2).empty());
+}
+
+// What a phone or a drone writes beside the picture: the IPTC record and the comment stay
+// (the Photoshop thumbnail, the unedited picture, goes), the position goes on request in
+// every form, and a broken interoperability pointer costs nothing else.
+TEST_F(BatchMetadata, IptcCommentsAndTheDronesPositionAsTheChoicesSay)
+{
+    TiffBuilder tiff(false);
+    const int ifd0 = tiff.AddIfd(), exif = tiff.AddIfd();
+    tiff.Short(ifd0, 0x0112, 6);
+    tiff.Pointer(ifd0, 0x8769, exif);
+    tiff.Ascii(exif, 0x9003, kDateTaken);
+    tiff.Long(exif, 0xA005, 0x7FFF0000);  // the interoperability IFD, far outside
+    PhotoParts parts;
+    parts.strExif = tiff.Build();
+    parts.strXmp = std::string(kXmpSignature) + XmpFixtures()[0].strXml;  // the drone's
+    parts.strPhotoshop = PhotoshopWithIptc("Jane Doe", "Shenzhen");
+    parts.strComment = "Taken on the pier";
+    WritePhotoJpeg(m_dir.Path("drone.jpg"), 40, 24, [](int x, int y) { return Rgb{uint8_t(x * 5), uint8_t(y * 9), 7}; },
+                   parts);
+
+    ASSERT_EQ(Run("", "drone.jpg", "kept.jpg"), 0) << m_strErr;
+    const std::string kept = ReadFileBytes(m_dir.Path("kept.jpg"));
+    ASSERT_EQ(SegmentsOf(kept, 0xED).size(), 1u);
+    EXPECT_NE(SegmentsOf(kept, 0xED)[0].find("Jane Doe"), std::string::npos);
+    EXPECT_EQ(kept.find(kThumbnailMark), std::string::npos);
+    EXPECT_EQ(SegmentsOf(kept, 0xFE), std::vector<std::string>{"Taken on the pier"});
+    EXPECT_EQ(ReadExif(Exif("kept.jpg")).nOrientation, 1);  // turned upright despite the broken pointer
+    EXPECT_NE(Exif("kept.jpg").find(kDateTaken), std::string::npos);
+    EXPECT_NE(kept.find("22.5371234"), std::string::npos);
+
+    ASSERT_EQ(Run("--strip-gps", "drone.jpg", "nogps.jpg"), 0) << m_strErr;
+    const std::string noGps = ReadFileBytes(m_dir.Path("nogps.jpg"));
+    for (const std::string& strText : kPositionTexts)
+        EXPECT_EQ(noGps.find(strText), std::string::npos) << strText;
+    EXPECT_NE(noGps.find("Shenzhen"), std::string::npos);  // a place name is no position
+    EXPECT_NE(noGps.find("GimbalYawDegree"), std::string::npos);
+
+    ASSERT_EQ(Run("--strip", "drone.jpg", "bare.jpg"), 0) << m_strErr;
+    const std::string bare = ReadFileBytes(m_dir.Path("bare.jpg"));
+    EXPECT_TRUE(SegmentsOf(bare, 0xED).empty());
+    EXPECT_TRUE(SegmentsOf(bare, 0xFE).empty());
+    EXPECT_TRUE(SegmentsOf(bare, 0xE1).empty());
 }

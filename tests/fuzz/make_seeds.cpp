@@ -7,6 +7,7 @@
 #include "engine/bmp_io.h"
 #include "engine/ppm_io.h"
 #include "tests/support/photo_files.h"
+#include "tests/support/xmp_fixtures.h"
 #include "tests/support/test_files.h"
 #include "tests/engine/jpeg_forge.h"
 
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path dir = argv[1];
-    for (const char* pszTarget : {"jpeg", "bmp", "ppm", "exif"})
+    for (const char* pszTarget : {"jpeg", "bmp", "ppm", "exif", "xmp"})
         fs::create_directories(dir / pszTarget);
     auto pixel = [](int x, int y) { return Rgb{uint8_t(x * 9), uint8_t(y * 5), uint8_t(x ^ y)}; };
     const struct {
@@ -44,6 +45,10 @@ int main(int argc, char** argv)
     WritePhotoJpeg((dir / "jpeg" / "portrait.jpg").string(), 12, 8, pixel, parts);
     WriteFileBytes((dir / "exif" / "little-endian.tif").string(), PhoneExif(false, 6, 4032, 3024));
     WriteFileBytes((dir / "exif" / "big-endian.tif").string(), PhoneExif(true, 8, 4032, 3024));
+    int nXmp = 0;
+    for (const XmpFixture& fixture : XmpFixtures())
+        WriteFileBytes((dir / "xmp" / ("kind" + std::to_string(++nXmp) + ".xml")).string(), fixture.strXml);
+    WriteFileBytes((dir / "xmp" / "packet.xml").string(), XmpPacket(6, true).substr(29));
 
     std::unique_ptr<DibImage> pDib = DibImage::Create(5, 3);
     for (size_t i = 0; i < pDib->SizeBytes(); ++i)

@@ -235,6 +235,22 @@ std::string XmpPacket(int nOrientation, bool bWithGps)
     return std::string("http://ns.adobe.com/xap/1.0/\0", 29) + s;
 }
 
+std::string PhotoshopWithIptc(const std::string& strByLine, const std::string& strCity)
+{
+    auto dataset = [](int nNumber, const std::string& strValue) {
+        return std::string("\x1C\x02", 2) + char(nNumber) + char(strValue.size() >> 8) + char(strValue.size() & 0xFF) +
+               strValue;
+    };
+    auto resource = [](uint16_t nId, std::string strData) {
+        std::string strBlock = "8BIM" + std::string{char(nId >> 8), char(nId & 0xFF)} + std::string(2, '\0') +
+                               Be32(uint32_t(strData.size())) + strData;
+        return strData.size() % 2 ? strBlock + '\0' : strBlock;
+    };
+    const std::string strIptc = dataset(80, strByLine) + dataset(90, strCity) + dataset(116, "(c) 2024 " + strByLine);
+    return std::string("Photoshop 3.0\0", 14) + resource(0x0404, strIptc) +
+           resource(0x040C, std::string("\xFF\xD8") + kThumbnailMark + "\xFF\xD9");
+}
+
 void WritePhotoJpeg(const std::string& strPath, int nWidth, int nHeight, const std::function<Rgb(int, int)>& pixel,
                     const PhotoParts& parts)
 {
@@ -273,6 +289,10 @@ void WritePhotoJpeg(const std::string& strPath, int nWidth, int nHeight, const s
         for (size_t i : order)
             write(JPEG_APP0 + 2, std::string("ICC_PROFILE\0", 12) + char(i + 1) + char(chunks.size()) + chunks[i]);
     }
+    if (!parts.strPhotoshop.empty())
+        write(JPEG_APP0 + 13, parts.strPhotoshop);
+    if (!parts.strComment.empty())
+        write(JPEG_COM, parts.strComment);
     std::vector<JSAMPLE> row(size_t(nWidth) * 3);
     for (int y = 0; y < nHeight; ++y) {
         for (int x = 0; x < nWidth; ++x) {

@@ -60,12 +60,18 @@ std::string P3LikeProfile(size_t nPadTo = 0);
 
 std::string XmpPacket(int nOrientation, bool bWithGps);
 
+// A Photoshop APP13 payload: an IPTC record (by-line, city, copyright notice) and a
+// thumbnail resource holding kThumbnailMark.
+std::string PhotoshopWithIptc(const std::string& strByLine, const std::string& strCity);
+
 struct PhotoParts {
     std::string strExif;  // TIFF block; empty for none
     std::string strIcc;   // empty for none
     size_t nIccChunk = 65519;  // bytes per APP2 chunk
     bool bIccReversed = false;  // chunks written last first
     std::string strXmp;   // packet; empty for none
+    std::string strPhotoshop;  // APP13 payload; empty for none
+    std::string strComment;    // COM payload; empty for none
     uint8_t nDensityUnit = 0;
     uint16_t nXDensity = 1, nYDensity = 1;
 };
