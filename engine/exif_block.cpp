@@ -18,6 +18,7 @@ constexpr uint16_t kTagGpsIfd = 0x8825;
 constexpr uint16_t kTagPixelXDimension = 0xA002;
 constexpr uint16_t kTagPixelYDimension = 0xA003;
 constexpr uint16_t kTagInteropIfd = 0xA005;
+constexpr uint16_t kTagMakerNote = 0x927C;
 
 constexpr uint16_t kTypeShort = 3;
 constexpr uint16_t kTypeLong = 4;
@@ -345,6 +346,80 @@ void RemoveEntries(const TiffBytes& tiff, TiffWriter* pWriter, std::string* pDat
     pWriter->Write16(ifd.nOffset, static_cast<uint16_t>(nKept));
 }
 
+// A preview of the unedited picture that a maker note points to: where its length entries
+// are (to be set to 0, so that nothing dangles) and the bytes it takes in the block.
+struct MakerPreview {
+    std::vector<uint64_t> lengthEntries;  // absolute offsets of one-value LONG entries
+    bool bBigEndian = false;
+    std::vector<Range> bytes;
+};
+
+// In a maker note's own IFDs: the start and length entries of a preview, offsets relative
+// to nBase within the block.
+void NotePreview(const TiffBytes& inner, const Ifd& ifd, uint16_t nStartTag, uint16_t nLengthTag, uint64_t nAt,
+                 uint64_t nBase, uint64_t nBlockSize, MakerPreview* pPreview)
+{
+    Entry start, length;
+    uint32_t nStart = 0, nLength = 0;
+    if (!FindEntry(inner, ifd, nStartTag, &start) || !FindEntry(inner, ifd, nLengthTag, &length) ||
+        length.nType != kTypeLong || length.nCount != 1 || !inner.Read32(start.nAt + 8, &nStart) ||
+        !inner.Read32(length.nAt + 8, &nLength))
+        return;
+    pPreview->lengthEntries.push_back(nAt + length.nAt + 8);
+    const uint64_t nBegin = nBase + nStart;
+    if (nBegin < nBlockSize)
+        pPreview->bytes.push_back({nBegin, std::min<uint64_t>(nBegin + nLength, nBlockSize)});
+}
+
+// Nikon's maker note (a TIFF of its own, its preview IFD under tag 0x0011) and Olympus's
+// (an IFD after its name, the camera settings under 0x2010; or, older, the preview in the
+// first IFD, relative to the block).
+MakerPreview FindMakerPreview(std::string_view data, const TiffBytes& tiff, const Ifd& exif)
+{
+    MakerPreview preview;
+    Entry note;
+    if (!FindEntry(tiff, exif, kTagMakerNote, &note))
+        return preview;
+    Range value = ValueRange(tiff, note);
+    if (value.nEnd <= value.nBegin)
+        return preview;
+    const std::string_view bytes = data.substr(value.nBegin, value.nEnd - value.nBegin);
+    auto innerTiff = [&](uint64_t nAt, bool bBig) {
+        TiffBytes inner(bytes.substr(nAt));
+        inner.SetBigEndian(bBig);
+        return inner;
+    };
+    if (bytes.size() > 18 && bytes.substr(0, 7) == std::string_view("Nikon\0\x02", 7)) {
+        const bool bBig = bytes.substr(10, 2) == "MM";
+        const TiffBytes inner = innerTiff(10, bBig);
+        uint32_t nIfd0 = 0;
+        Ifd ifd0;
+        if (!inner.Read32(4, &nIfd0) || !ReadIfd(inner, nIfd0, &ifd0))
+            return preview;
+        preview.bBigEndian = bBig;
+        for (const Ifd& ifd : PointedIfds(inner, ifd0, 0x0011))
+            NotePreview(inner, ifd, 0x0201, 0x0202, value.nBegin + 10, value.nBegin + 10, tiff.Size(), &preview);
+    } else if (bytes.size() > 14 && bytes.substr(0, 8) == std::string_view("OLYMPUS\0", 8)) {
+        const bool bBig = bytes.substr(8, 2) == "MM";
+        // Offsets in this kind count from the maker note's start; its IFD follows the name.
+        const TiffBytes inner = innerTiff(0, bBig);
+        Ifd ifd0;
+        if (!ReadIfd(inner, 12, &ifd0))
+            return preview;
+        preview.bBigEndian = bBig;
+        for (const Ifd& ifd : PointedIfds(inner, ifd0, 0x2010))
+            NotePreview(inner, ifd, 0x0101, 0x0102, value.nBegin, value.nBegin, tiff.Size(), &preview);
+    } else if (bytes.size() > 10 && bytes.substr(0, 6) == std::string_view("OLYMP\0", 6)) {
+        const TiffBytes inner = innerTiff(0, tiff.BigEndian());
+        Ifd ifd0;
+        if (!ReadIfd(inner, 8, &ifd0))
+            return preview;
+        preview.bBigEndian = tiff.BigEndian();
+        NotePreview(inner, ifd0, 0x0088, 0x0089, value.nBegin, 0, tiff.Size(), &preview);
+    }
+    return preview;
+}
+
 }  // namespace
 
 ExifFacts ReadExif(std::string_view data)
@@ -378,8 +453,10 @@ std::string EditExif(std::string_view data, const ExifEdit& edit)
     // Pictures beside the thumbnail (SubIFDs) are not the saved one: they go.
     for (const Ifd& ifd : PointedIfds(tiff, layout.ifd0, kTagSubIfds))
         MarkIfd(tiff, ifd, &dropped);
-    // Every GPS pointer's block, not only the first one's.
-    std::vector<Range> position;
+    // Every GPS pointer's block, not only the first one's; and a maker note's preview of the
+    // unedited picture, which no save may carry.
+    const MakerPreview makerPreview = FindMakerPreview(data, tiff, layout.exif);
+    std::vector<Range> position = makerPreview.bytes;
     for (const Ifd& ifd : PointedIfds(tiff, layout.ifd0, kTagGpsIfd))
         MarkIfd(tiff, ifd, edit.bDropGps ? &position : &kept);
 
@@ -404,6 +481,10 @@ std::string EditExif(std::string_view data, const ExifEdit& edit)
     if (edit.bSwapResolution)
         SwapRationals(tiff, &writer, layout.ifd0, kTagXResolution, kTagYResolution);
     writer.Write32(layout.ifd0.NextPointer(), 0);  // no thumbnail IFD any more
+    TiffWriter noteWriter(&out, makerPreview.bBigEndian);
+    for (uint64_t nAt : makerPreview.lengthEntries)
+        if (nAt + 4 <= out.size())
+            noteWriter.Write32(nAt, 0);
     // Entries move up as others go: each removal reads the IFD as it now is.
     auto remove = [&](const Ifd& ifd, uint16_t nTag) {
         TiffBytes now(out);

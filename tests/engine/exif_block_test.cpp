@@ -240,3 +240,31 @@ TEST(ExifBlock, BrokenThumbnailIfdIsOnlyLeftOut)
     EXPECT_FALSE(Contains(edited, kThumbnailMark));
     EXPECT_TRUE(Contains(edited, kDateTaken));
 }
+
+// A maker note's preview shows the unedited picture: its bytes go and its length says 0, so
+// that nothing points past what is there (a Nikon maker note: a TIFF of its own).
+TEST(ExifBlock, AMakerNotePreviewIsClearedAndPointsAtNothing)
+{
+    TiffBuilder note(false);
+    const int noteIfd0 = note.AddIfd(), previewIfd = note.AddIfd();
+    note.Short(noteIfd0, 0x0001, 2);
+    note.Pointer(noteIfd0, 0x0011, previewIfd);
+    note.Thumbnail(previewIfd, std::string("\xFF\xD8") + "PREVIEW-OF-THE-ORIGINAL" + "\xFF\xD9");  // 0x0201, 0x0202
+    TiffBuilder tiff(true);
+    const int ifd0 = tiff.AddIfd(), exif = tiff.AddIfd();
+    tiff.Short(ifd0, 0x0112, 1);
+    tiff.Pointer(ifd0, 0x8769, exif);
+    tiff.Ascii(exif, 0x9003, kDateTaken);
+    tiff.Undefined(exif, 0x927C, std::string("Nikon\0\x02\x10\0\0", 10) + note.Build());
+    const std::string block = tiff.Build();
+    ASSERT_NE(block.find("PREVIEW-OF-THE-ORIGINAL"), std::string::npos);
+
+    const std::string edited = EditExif(block, ExifEdit{1, 0, 0, false});
+    ASSERT_FALSE(edited.empty());
+    EXPECT_EQ(edited.find("PREVIEW-OF-THE-ORIGINAL"), std::string::npos);
+    EXPECT_NE(edited.find(kDateTaken), std::string::npos);
+    // The maker note keeps its own byte order: its length entry, little-endian, holds 0.
+    const size_t nLength = edited.find(std::string("\x02\x02\x04\0\x01\0\0\0", 8));
+    ASSERT_NE(nLength, std::string::npos);
+    EXPECT_EQ(edited.substr(nLength + 8, 4), std::string(4, '\0'));
+}

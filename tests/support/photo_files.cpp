@@ -81,6 +81,11 @@ void TiffBuilder::Ascii(int nIfd, uint16_t nTag, const std::string& strText)
     m_ifds[nIfd].entries.push_back({nTag, kAscii, uint32_t(strText.size() + 1), strText + '\0'});
 }
 
+void TiffBuilder::Undefined(int nIfd, uint16_t nTag, const std::string& strBytes)
+{
+    m_ifds[nIfd].entries.push_back({nTag, 7, uint32_t(strBytes.size()), strBytes});
+}
+
 void TiffBuilder::Rationals(int nIfd, uint16_t nTag, const std::vector<std::pair<uint32_t, uint32_t>>& values)
 {
     std::string s;

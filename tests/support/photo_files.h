@@ -19,6 +19,7 @@ public:
     void Short(int nIfd, uint16_t nTag, uint16_t nValue);
     void Long(int nIfd, uint16_t nTag, uint32_t nValue);
     void Ascii(int nIfd, uint16_t nTag, const std::string& strText);  // the NUL is added
+    void Undefined(int nIfd, uint16_t nTag, const std::string& strBytes);
     void Rationals(int nIfd, uint16_t nTag, const std::vector<std::pair<uint32_t, uint32_t>>& values);
     void Pointer(int nIfd, uint16_t nTag, int nChild);  // a LONG offset of another IFD
     void Next(int nIfd, int nChild);
