@@ -34,7 +34,7 @@ bool OutputCommit::Open(std::string* pError)
 long long OutputCommit::Size() const
 {
     struct stat info;
-    return stat(m_temp.Path().c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+    return stat(m_temp.WritePath().c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
 OutputCommit::Result OutputCommit::Commit(std::string* pError)
@@ -50,7 +50,7 @@ OutputCommit::Result OutputCommit::Commit(std::string* pError)
     }
     // Nothing reaches the reader until the whole picture is made; the name goes first, so a
     // closed pipe that ends the process leaves no file behind.
-    const int nFd = open(m_temp.Path().c_str(), O_RDONLY | O_CLOEXEC);
+    const int nFd = open(m_temp.WritePath().c_str(), O_RDONLY | O_CLOEXEC);
     m_temp.Discard();
     if (nFd < 0) {
         *pError = std::string("standard output: ") + std::strerror(errno);

@@ -14,7 +14,8 @@ public:
 
     // Creates the temporary file once; false with a reason.
     bool Open(std::string* pError);
-    const std::string& Path() const { return m_temp.Path(); }
+    // Where the writers write: the temporary file, which a signal's cleanup may remove.
+    const std::string& Path() const { return m_temp.WritePath(); }
     // The temporary file's size, or -1.
     long long Size() const;
 

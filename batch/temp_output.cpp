@@ -34,7 +34,7 @@ bool TempOutput::Create(const std::string& strFolder, const std::string& strTarg
     std::string strPath = strFolderPath + "/" + TempNameTemplate(strTargetName, nNameMax);
 
     SignalBlock block;
-    const int nFd = mkstemp(strPath.data());
+    const int nFd = mkostemp(strPath.data(), O_CLOEXEC);
     if (nFd < 0) {
         *pError = "cannot create a file in " + strFolderPath + ": " + std::strerror(errno);
         return false;
@@ -47,11 +47,18 @@ bool TempOutput::Create(const std::string& strFolder, const std::string& strTarg
         return false;
     }
     m_strPath = strPath;
-    // mkstemp makes the file private; a result gets the usual permissions.
-    const mode_t nMask = umask(0);
-    umask(nMask);
-    fchmod(nFd, 0666 & ~nMask);
-    close(nFd);
+    // mkstemp makes the file private; a result gets the usual permissions. The mask is read
+    // once: reading it means setting it, and other threads may be making files.
+    static const mode_t s_nMask = [] {
+        const mode_t nMask = umask(0);
+        umask(nMask);
+        return nMask;
+    }();
+    fchmod(nFd, 0666 & ~s_nMask);
+    m_nFd = nFd;
+    m_strWritePath = "/proc/self/fd/" + std::to_string(nFd);
+    if (access(m_strWritePath.c_str(), W_OK) != 0)
+        m_strWritePath = m_strPath;  // no /proc: the name it is
     return true;
 }
 
@@ -77,6 +84,7 @@ TempOutput::Commit TempOutput::MoveTo(const std::string& strTarget, bool bKeepEx
         DisarmPendingFile(m_nSlot);
         m_nSlot = -1;
         m_strPath.clear();
+        CloseFile();
         return Commit::Done;
     }
     *pError = std::string("cannot put the result in place: ") + std::strerror(errno);
@@ -93,4 +101,13 @@ void TempOutput::Discard()
     DisarmPendingFile(m_nSlot);
     m_nSlot = -1;
     m_strPath.clear();
+    CloseFile();
+}
+
+void TempOutput::CloseFile()
+{
+    if (m_nFd >= 0)
+        close(m_nFd);
+    m_nFd = -1;
+    m_strWritePath.clear();
 }

@@ -18,6 +18,9 @@ public:
     // Creates the file in strFolder (empty: the current folder); false with a reason.
     bool Create(const std::string& strFolder, const std::string& strTargetName, std::string* pError);
     const std::string& Path() const { return m_strPath; }
+    // The name to write the file under: the open file itself (/proc/self/fd/N), so that a
+    // writer that opens it after a signal's cleanup removed the name cannot make it anew.
+    const std::string& WritePath() const { return m_strWritePath; }
 
     enum class Commit { Done, TargetExists, Failed };
     // Renames the file to strTarget; with bKeepExisting an existing target stays as it is.
@@ -26,6 +29,10 @@ public:
     void Discard();
 
 private:
+    void CloseFile();
+
     std::string m_strPath;
+    std::string m_strWritePath;
+    int m_nFd = -1;
     int m_nSlot = -1;  // where a signal finds it
 };
