@@ -268,13 +268,15 @@ std::vector<Ifd> PointedIfds(const TiffBytes& tiff, const Ifd& parent, uint16_t 
         const Entry entry = ReadEntry(tiff, parent, i);
         if (entry.nTag != nTag || (entry.nType != kTypeLong && entry.nType != kTypeIfd))
             continue;
+        const Range values = ValueRange(tiff, entry);
         for (uint32_t k = 0; k < entry.nCount && k < 64; ++k) {
-            uint32_t nOffset = 0;
-            const Range values = ValueRange(tiff, entry);
+            // One offset sits in the entry; more sit in its values, as far as they reach.
             const uint64_t nAt = entry.nCount == 1 ? entry.nAt + 8 : values.nBegin + 4 * uint64_t(k);
+            if (entry.nCount > 1 && nAt + 4 > values.nEnd)
+                break;
+            uint32_t nOffset = 0;
             Ifd ifd;
-            if ((entry.nCount == 1 || values.nEnd > values.nBegin) && tiff.Read32(nAt, &nOffset) &&
-                ReadIfd(tiff, nOffset, &ifd))
+            if (tiff.Read32(nAt, &nOffset) && ReadIfd(tiff, nOffset, &ifd))
                 ifds.push_back(ifd);
         }
     }
@@ -465,11 +467,15 @@ std::string EditExif(std::string_view data, const ExifEdit& edit)
     const std::vector<bool> keep = Covered(kept, out.size());
     const std::vector<bool> drop = Covered(dropped, out.size());
     const std::vector<bool> clear = Covered(position, out.size());
+    // The walked IFDs themselves are never cleared, whatever a stray pointer claims.
+    auto span = [](const Ifd& ifd) { return ifd.bPresent ? ifd.Span() : Range(); };
+    const std::vector<bool> structure =
+        Covered({{0, 8}, span(layout.ifd0), span(layout.exif), span(layout.interop)}, out.size());
     uint64_t nLength = 0;
     for (const Range& range : kept)
         nLength = std::max(nLength, std::min<uint64_t>(range.nEnd, out.size()));
     for (uint64_t i = 0; i < out.size(); ++i)
-        if (clear[i] || (drop[i] && !keep[i]))
+        if ((clear[i] && !structure[i]) || (drop[i] && !keep[i]))
             out[i] = '\0';
 
     if (edit.nOrientation != 0)

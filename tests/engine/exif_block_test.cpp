@@ -8,6 +8,7 @@
 
 #include "engine/exif_block.h"
 #include "tests/support/photo_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -267,4 +268,17 @@ TEST(ExifBlock, AMakerNotePreviewIsClearedAndPointsAtNothing)
     const size_t nLength = edited.find(std::string("\x02\x02\x04\0\x01\0\0\0", 8));
     ASSERT_NE(nLength, std::string::npos);
     EXPECT_EQ(edited.substr(nLength + 8, 4), std::string(4, '\0'));
+}
+
+// Found by fuzzing: a GPS pointer whose count runs past its values read IFD0's own offset
+// among them, and clearing "the position" cleared IFD0.
+TEST(ExifBlock, AStrayGpsPointerNeverClearsTheWalkedIfds)
+{
+    const std::string block = ReadFileBytes(std::string(LUMETTO_TEST_DATA) + "/exif_gps_count_reaches_ifd0.tif");
+    ASSERT_TRUE(ReadExif(block).bReadable);
+    for (bool bDropGps : {false, true}) {
+        const std::string edited = EditExif(block, ExifEdit{1, 4032, 3024, bDropGps});
+        EXPECT_TRUE(ReadExif(edited).bReadable) << bDropGps;
+        EXPECT_LE(edited.size(), block.size());
+    }
 }
