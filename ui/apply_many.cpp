@@ -1,6 +1,6 @@
 // "複数の写真に適用...": the recorded steps over chosen photos through the batch tool's own run.
-// The run goes on a worker thread so that the window keeps drawing; the modal progress dialog
-// keeps the engine and the process-wide settings, which the run borrows, out of reach meanwhile.
+// The run goes on a worker thread so that the window keeps drawing; it works on its own copy
+// of the steps, and the modal progress dialog keeps the window still until it ends.
 #include "ui/apply_many.h"
 
 #include <QEventLoop>
