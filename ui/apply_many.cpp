@@ -1,6 +1,8 @@
 // "複数の写真に適用...": the recorded steps over chosen photos through the batch tool's own run.
-// The run goes on a worker thread so that the window keeps drawing; the modal progress dialog
-// keeps the engine and the process-wide settings, which the run borrows, out of reach meanwhile.
+// The run goes on a worker thread so that the window keeps drawing; it works on its own copy
+// of the steps, and the modal progress dialog keeps the window still until it ends.
+#include "ui/apply_many.h"
+
 #include <QEventLoop>
 #include <QProgressDialog>
 
@@ -11,7 +13,7 @@
 #include "batch/batch_run.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_dialog.h"
-#include "ui/retouch_dlg.h"
+#include "platform/win_types.h"
 
 namespace {
 
@@ -77,24 +79,18 @@ std::string SummaryText(const std::vector<std::pair<PlannedFile, FileOutcome>>& 
 
 }  // namespace
 
-void CRetouchDlg::OnApplyMany()
+void CApplyMany::Run(QWidget* pParent, BatchSettings settings) const
 {
-    BatchSettings settings;
-    settings.nQuality = ShownQuality();
-    settings.nReduce = m_nStepsReduce;
-    settings.steps = RecordedSteps();
-    settings.bStripGps = m_saveChoices.bStripGps;
-    settings.bStripMetadata = m_saveChoices.bStripMetadata;
     settings.nJobs = 1;  // never a fork from this process
 
-    CFileDialog dlg(true, "jpg", "*.jpg", OFN_FILEMUSTEXIST, kPhotoFilter, this);
+    CFileDialog dlg(true, "jpg", "*.jpg", OFN_FILEMUSTEXIST, kPhotoFilter, pParent);
     const std::vector<std::string> inputs = ShowFilesDialog(dlg.Request());
     if (inputs.empty())
         return;
     const std::vector<PlannedFile> plan = PlanOutputs(inputs, OutputRule{});
 
     QProgressDialog progress(QString::fromStdString("0 / " + std::to_string(plan.size()) + " 枚"),
-                             QStringLiteral("キャンセル"), 0, int(plan.size()), this);
+                             QStringLiteral("キャンセル"), 0, int(plan.size()), pParent);
     progress.setWindowTitle(QStringLiteral("複数の写真に適用"));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setAutoClose(false);
@@ -117,5 +113,5 @@ void CRetouchDlg::OnApplyMany()
     loop.exec();
     worker.join();
     progress.hide();
-    ShowMessageBox(this, SummaryText(sink.Outcomes(), totals.nCancelled), "通知", MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(pParent, SummaryText(sink.Outcomes(), totals.nCancelled), "通知", MB_OK | MB_ICONINFORMATION);
 }

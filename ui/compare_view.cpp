@@ -1,14 +1,15 @@
 // Hold to compare: while the left button is held on the preview, or the backslash key (¥ on
 // Japanese keyboards) anywhere in the window, the preview shows the picture before the
 // current effect, placed exactly as the result, marked "元の写真". Nothing is reprocessed.
+#include "ui/compare_view.h"
+
 #include <QEvent>
-#include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "res/resource.h"
-#include "ui/retouch_dlg.h"
+#include "engine/image_engine.h"
+#include "ui/preview_fit.h"
 
 namespace {
 
@@ -34,58 +35,48 @@ void DrawLabel(QImage* pSurface, const QRect& rectPicture, const QFont& font)
 
 }  // namespace
 
-void CRetouchDlg::OnLButtonDown(const QPoint& point)
+void CCompareView::SetButton(bool bDown)
 {
-    const QWidget* pArea = GetDlgItem(IDC_PICTURE);
-    if (!pArea || !pArea->geometry().contains(point))
-        return;
-    m_bCompareButton = true;
-    UpdateCompare();
+    m_bButton = bDown;
+    Update();
 }
 
-void CRetouchDlg::OnLButtonUp(const QPoint&)
-{
-    m_bCompareButton = false;
-    UpdateCompare();
-}
-
-bool CRetouchDlg::PreTranslateKey(const QKeyEvent& key)
+bool CCompareView::TakeKey(const QKeyEvent& key)
 {
     if (!IsCompareKey(key))
         return false;
     // A held key repeats; only its first press and its last release count.
     if (!key.isAutoRepeat()) {
-        m_bCompareKey = key.type() == QEvent::KeyPress;
-        UpdateCompare();
+        m_bKey = key.type() == QEvent::KeyPress;
+        Update();
     }
     return true;  // no box takes the key: none of them holds a backslash
 }
 
-void CRetouchDlg::changeEvent(QEvent* pEvent)
+void CCompareView::WindowLeft()
 {
-    CDialog::changeEvent(pEvent);
-    // A release outside the window never arrives: leaving it ends the comparison.
-    if (pEvent->type() == QEvent::ActivationChange && !isActiveWindow() && m_bComparing) {
-        m_bCompareButton = m_bCompareKey = false;
-        UpdateCompare();
-    }
+    if (!m_bComparing)
+        return;
+    m_bButton = m_bKey = false;
+    Update();
 }
 
-void CRetouchDlg::UpdateCompare()
+void CCompareView::Update()
 {
-    const bool bCompare = (m_bCompareButton || m_bCompareKey) && m_engine.m_nHeight != 0 && !m_preview.isNull();
+    const QImage& preview = m_host.PreviewSurface();
+    const bool bCompare = (m_bButton || m_bKey) && m_engine.m_nHeight != 0 && !preview.isNull();
     if (bCompare == m_bComparing)
         return;
     m_bComparing = bCompare;
-    m_compare = QImage();
+    m_surface = QImage();
     if (bCompare) {
         // The result's surface gives the bands around the picture and its place.
-        m_compare = m_preview.copy();
+        m_surface = preview.copy();
+        const QRect rectPicture = m_host.PreviewRect();
         BITMAP bm;
         if (m_engine.m_pSource->GetObject(&bm) && bm.bmWidth == m_engine.m_nWidth && bm.bmHeight == m_engine.m_nHeight)
-            ReduceIntoFit(bm, &m_compare);
-        DrawLabel(&m_compare, m_rectPicture, font());
+            ReduceIntoFit(bm, rectPicture, &m_surface);
+        DrawLabel(&m_surface, rectPicture, m_host.LabelFont());
     }
-    if (QWidget* pArea = GetDlgItem(IDC_PICTURE))
-        repaint(pArea->geometry());
+    m_host.RepaintPreview();
 }

@@ -27,7 +27,7 @@ void CRetouchDlg::AskCarryOver()
     // The picture carried over must be the one the controls describe.
     CatchUpWithControls();
     if (ShowMessageBox(this, "効果をそのまま引き継ぎますか？", "通知", MB_YESNO) == IDYES) {
-        m_steps.push_back(CurrentStep());
+        m_stepRecord.KeepCurrentStep();
         m_engine.CarryOver();
     }
 }
@@ -52,6 +52,20 @@ void CRetouchDlg::StoreEffectValue(int nType, int nIndex, int nValue)
     if (const StoredField pField = EffectStoredField(nType, nIndex))
         AppSettings.*pField = nValue;
     m_engine.EffectValues(nType)[nIndex] = nValue;
+}
+
+int CRetouchDlg::RowOfControl(int nId)
+{
+    switch (nId) {
+    case IDC_SLIDER2:
+    case IDC_EDIT2:
+        return 1;
+    case IDC_SLIDER3:
+    case IDC_EDIT3:
+        return 2;
+    default:
+        return 0;
+    }
 }
 
 void CRetouchDlg::ShowRow(int nRow, bool bShow)
@@ -167,9 +181,8 @@ void CRetouchDlg::OnReleasedSlider(int nSlider)
 void CRetouchDlg::TakeSliderPosition(int nSlider)
 {
     // This position is taken now: a queued drag pass or a typed value of its row is done with.
-    if (m_nLiveSlider == nSlider)
-        m_nLiveSlider = -1;
-    m_bTyped[nSlider] = false;
+    m_livePreview.PositionTaken(nSlider);
+    m_typedValues.Taken(nSlider);
     UpdateData(true);
     m_engine.SetParams(m_nSlider1, m_nSlider2, m_nSlider3);
     int* const pSliders[3] = {&m_nSlider1, &m_nSlider2, &m_nSlider3};
@@ -220,7 +233,7 @@ void CRetouchDlg::OnChangeEdit1()
     UpdateData(true);
     m_nSlider1 = m_nEdit1;
     UpdateData(false);
-    ArmTypedValue(0);
+    m_typedValues.Typed(0);
 }
 
 void CRetouchDlg::OnChangeEdit2()
@@ -228,7 +241,7 @@ void CRetouchDlg::OnChangeEdit2()
     UpdateData(true);
     m_nSlider2 = m_nEdit2;
     UpdateData(false);
-    ArmTypedValue(1);
+    m_typedValues.Typed(1);
 }
 
 void CRetouchDlg::OnChangeEdit3()
@@ -236,5 +249,5 @@ void CRetouchDlg::OnChangeEdit3()
     UpdateData(true);
     m_nSlider3 = m_nEdit3;
     UpdateData(false);
-    ArmTypedValue(2);
+    m_typedValues.Typed(2);
 }

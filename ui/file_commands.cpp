@@ -48,7 +48,7 @@ int CRetouchDlg::QualityOf(const std::string& strQuality)
 bool CRetouchDlg::LoadPicture()
 {
     // Recorded as the pass that DrawPreview would make takes it.
-    m_nPassState = m_engine.m_random.State();
+    m_stepRecord.PassStarting();
     const std::string strPath = m_strPath;
     const int nDenom = AppSettings.CompressDenom;
     FollowedDecode loaded = FollowedDecode::Failed;

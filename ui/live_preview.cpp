@@ -2,31 +2,33 @@
 // as a release takes it, reprocesses the whole picture and paints at once. Positions that
 // arrive during a pass only replace the waiting one, so a slow effect skips positions
 // instead of falling behind; the release afterwards does what it always does.
-#include "res/resource.h"
-#include "ui/retouch_dlg.h"
+#include "ui/live_preview.h"
 
-void CRetouchDlg::OnThumbTrackSlider(int nId)
+void CLivePreview::OnThumbTrack(int nRow)
 {
-    m_nLiveSlider = RowOfControl(nId);
-    if (m_bLivePosted)
+    m_nRow = nRow;
+    if (m_bPosted)
         return;  // the queued pass will take this position
-    m_bLivePosted = true;
-    PostMessage(WM_LIVEPREVIEW, 0, 0);
+    m_bPosted = true;
+    m_host.PostLivePass();
 }
 
-LRESULT CRetouchDlg::OnLivePreview(WPARAM, LPARAM)
+LRESULT CLivePreview::OnPass()
 {
-    m_bLivePosted = false;
-    const int nSlider = m_nLiveSlider;
-    if (nSlider < 0)
+    m_bPosted = false;
+    const int nRow = m_nRow;
+    if (nRow < 0)
         return 0;  // the release came first
-    TakeSliderPosition(nSlider);
-    if (m_engine.m_nHeight == 0)
-        return 0;
-    DrawPreview(1);
+    m_host.TakeSliderPosition(nRow);
     // Painted before the next position is read: one pass per frame shown.
-    if (QWidget* pArea = GetDlgItem(IDC_PICTURE))
-        repaint(pArea->geometry());
-    ++m_nLiveFrames;
+    if (!m_host.PaintPassNow())
+        return 0;
+    ++m_nFrames;
     return 1;
+}
+
+void CLivePreview::PositionTaken(int nRow)
+{
+    if (m_nRow == nRow)
+        m_nRow = -1;
 }

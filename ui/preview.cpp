@@ -2,8 +2,8 @@
 #include <QPainter>
 #include <QPalette>
 
-#include "engine/preview_reduce.h"
 #include "res/resource.h"
+#include "ui/preview_fit.h"
 #include "ui/retouch_dlg.h"
 
 int CRetouchDlg::DrawPreview(int reprocess)
@@ -20,7 +20,7 @@ int CRetouchDlg::DrawPreview(int reprocess)
     const QSize deviceArea(qRound(nAreaWidth * dpr), qRound(nAreaHeight * dpr));
 
     if (reprocess) {
-        m_nPassState = m_engine.m_random.State();
+        m_stepRecord.PassStarting();
         m_engine.Process();
     }
 
@@ -52,26 +52,11 @@ int CRetouchDlg::DrawPreview(int reprocess)
     }
 
     if (bHasPicture)
-        ReduceIntoFit(bm, &m_preview);
+        ReduceIntoFit(bm, m_rectPicture, &m_preview);
     m_pPreviewBits = pBits;
     if (!m_bInPaint)
         update(pArea->geometry());
     return 0;
-}
-
-void CRetouchDlg::ReduceIntoFit(const BITMAP& bm, QImage* pSurface) const
-{
-    // The fit is decided in logical units; its edges land on the device pixels Qt paints them on.
-    const qreal dpr = pSurface->devicePixelRatio();
-    const QRect device(QPoint(qRound(m_rectPicture.left() * dpr), qRound(m_rectPicture.top() * dpr)),
-                       QPoint(qRound((m_rectPicture.right() + 1) * dpr) - 1,
-                              qRound((m_rectPicture.bottom() + 1) * dpr) - 1));
-    if (device.width() > 0 && device.height() > 0 && device.x() >= 0 && device.y() >= 0 &&
-        device.right() < pSurface->width() && device.bottom() < pSurface->height()) {
-        const size_t nStride = static_cast<size_t>(pSurface->bytesPerLine());
-        uint8_t* pOut = pSurface->bits() + static_cast<size_t>(device.y()) * nStride + static_cast<size_t>(device.x()) * 4;
-        ReducePreview(bm.bmBits, bm.bmWidth, bm.bmHeight, pOut, device.width(), device.height(), nStride);
-    }
 }
 
 LRESULT CRetouchDlg::OnReprocess(WPARAM, LPARAM)
@@ -98,5 +83,5 @@ void CRetouchDlg::OnPaint()
     // static draws over the preview on Windows.
     if (!m_preview.isNull() && m_engine.m_nHeight != 0)
         if (QWidget* pArea = GetDlgItem(IDC_PICTURE))
-            pDC->drawImage(pArea->geometry().topLeft(), m_bComparing ? m_compare : m_preview);
+            pDC->drawImage(pArea->geometry().topLeft(), m_compareView.IsComparing() ? m_compareView.Surface() : m_preview);
 }

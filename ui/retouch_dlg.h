@@ -13,6 +13,12 @@
 #include "engine/image_engine.h"
 #include "platform/dialog.h"
 #include "settings/save_choices.h"
+#include "ui/apply_many.h"
+#include "ui/compare_view.h"
+#include "ui/live_preview.h"
+#include "ui/size_tip.h"
+#include "ui/step_record.h"
+#include "ui/typed_values.h"
 
 class CSettingsStore;
 class CProfileStore;
@@ -24,7 +30,10 @@ inline constexpr unsigned WM_OPENCMDLINE = WM_USER + 2001;
 // Asks for one pass with the dragged thumb's latest position; at most one is ever queued.
 inline constexpr unsigned WM_LIVEPREVIEW = WM_USER + 2002;
 
-class CRetouchDlg : public CDialog {
+class CRetouchDlg : public CDialog,
+                    private CLivePreview::Host,
+                    private CCompareView::Host,
+                    private CTypedValues::Host {
     Q_OBJECT
 public:
     explicit CRetouchDlg(QWidget* pParent = nullptr);
@@ -48,13 +57,13 @@ public:
     std::string m_strCmdLineFile;  // the file to open at start; empty: none
 
     // Where the last DrawPreview put the picture inside the preview area (empty: nowhere).
-    QRect PreviewRect() const { return m_rectPicture; }
-    const QImage& PreviewSurface() const { return m_preview; }
+    QRect PreviewRect() const override { return m_rectPicture; }
+    const QImage& PreviewSurface() const override { return m_preview; }
     // Passes drawn while a thumb was dragged, since the window was made.
-    int LiveFrameCount() const { return m_nLiveFrames; }
-    bool IsComparing() const { return m_bComparing; }
+    int LiveFrameCount() const { return m_livePreview.FrameCount(); }
+    bool IsComparing() const { return m_compareView.IsComparing(); }
     // The steps that made the picture shown, the current effect last.
-    std::vector<EffectStep> RecordedSteps() const;
+    std::vector<EffectStep> RecordedSteps() const { return m_stepRecord.Steps(); }
     // The recipe "レシピを保存..." writes.
     std::string RecipeText();
 
@@ -88,6 +97,7 @@ protected:
     void OnChangeEdit2();
     void OnChangeEdit3();
 
+    // Beyond the described window: drags, keys and typed values, hold to compare, the size tip.
     void OnThumbTrackSlider(int nId);
     void OnEndTrackSlider(int nId);
     void OnKillfocusEdit(int nId);
@@ -117,25 +127,16 @@ private:
     void ShowRow(int nRow, bool bShow);
     void SetRowRange(int nRow, int nMin, int nMax);
     void FillKindList(std::span<const char* const> items, int nItemHeights, int nSelect);
-    void OnReleasedSlider(int nSlider);
+    void OnReleasedSlider(int nSlider) override;
     // Steps 1 to 5 of a release: the controls into the engine and the settings.
-    void TakeSliderPosition(int nSlider);
-    // A value typed into row nRow's box, taken as a release of its trackbar would take it.
-    void ArmTypedValue(int nRow);
-    void CommitTypedValue(int nRow);
+    void TakeSliderPosition(int nSlider) override;
     // What 保存 writes must be what the controls show: typed values and queued passes first.
     void CatchUpWithControls();
-    void UpdateCompare();
     void StartNewSteps();
-    EffectStep CurrentStep() const;
     void OnSaveRecipe();
     void OnApplyMany();
     // The quality as the box shows it, after the controls are caught up with.
     int ShownQuality();
-    // Reduces a picture of the engine's size into the place the last fit chose on a surface
-    // of the preview area's size, in the surface's device pixels.
-    void ReduceIntoFit(const BITMAP& bm, QImage* pSurface) const;
-    std::string SizeTipText();
     // Trackbar or edit box of rows 1 to 3: the row 0 to 2.
     static int RowOfControl(int nId);
     // The quality as 保存 reads it from the box's text: the leading number, 0 without one.
@@ -149,6 +150,14 @@ private:
     // The metadata choices into the engine and onto the window menu's check marks.
     void ApplySaveChoices();
 
+    // What the features ask of the window.
+    void RepaintPreview() override;
+    void PostLivePass() override;
+    bool PaintPassNow() override;
+    QFont LabelFont() const override { return font(); }
+    void StartTimer(unsigned nIdEvent, unsigned nElapse) override { SetTimer(nIdEvent, nElapse); }
+    void StopTimer(unsigned nIdEvent) override { KillTimer(nIdEvent); }
+
     std::unique_ptr<CProfileStore> m_pProfile;
     std::unique_ptr<CSettingsStore> m_pSettings;
     SaveChoices m_saveChoices;
@@ -156,17 +165,13 @@ private:
     QRect m_rectPicture;
     const void* m_pPreviewBits = nullptr;  // which working picture m_preview shows
     bool m_bInPaint = false;
+    bool m_bLoadProcessed = false;  // the last load left the effect's result made
 
-    bool m_bTyped[3] = {};      // a box's typed value not yet taken
-    int m_nLiveSlider = -1;     // the dragged trackbar whose latest position waits for a pass
-    bool m_bLivePosted = false;
-    int m_nLiveFrames = 0;
-    bool m_bCompareButton = false;
-    bool m_bCompareKey = false;
-    bool m_bComparing = false;
-    QImage m_compare;
-    std::vector<EffectStep> m_steps;  // carried over, in order
-    int m_nStepsReduce = 0;           // the reduction the steps started from
-    unsigned m_nPassState = 0;        // the generator's state as the last pass began
-    bool m_bLoadProcessed = false;    // the last load left the effect's result made
+    // Our own features, each with its own state.
+    CLivePreview m_livePreview{*this};
+    CCompareView m_compareView{m_engine, *this};
+    CTypedValues m_typedValues{*this};
+    CStepRecord m_stepRecord{m_engine};
+    CSizeTip m_sizeTip{m_engine};
+    CApplyMany m_applyMany;
 };

@@ -1,13 +1,13 @@
 // The quality box's tool tip: the exact size 保存 would write at the quality shown, beside
 // the size of the opened file. The picture is encoded into memory only when the tip shows.
-#include <QComboBox>
+#include "ui/size_tip.h"
+
 #include <QFileInfo>
 #include <QLocale>
 
 #include <vector>
 
-#include "res/resource.h"
-#include "ui/retouch_dlg.h"
+#include "engine/image_engine.h"
 
 namespace {
 
@@ -21,26 +21,16 @@ QString SizeText(qint64 nBytes)
 
 }  // namespace
 
-std::optional<std::string> CRetouchDlg::OnNeedToolTipText(int nId)
+std::string CSizeTip::Text(int nQuality, const std::string& strPath) const
 {
-    if (nId != IDC_QUALITY || m_engine.m_nHeight == 0)
-        return std::nullopt;
-    return SizeTipText();
-}
-
-std::string CRetouchDlg::SizeTipText()
-{
-    CatchUpWithControls();
-    auto* pQuality = GetDlgItemAs<QComboBox>(IDC_QUALITY);
-    const int nQuality = QualityOf(pQuality ? pQuality->currentText().toStdString() : std::string());
     std::vector<uint8_t> bytes;
     QString strTip;
     if (m_engine.SaveJpegToMemory(&bytes, nQuality, m_engine.m_pWork.get()) == 0)
         strTip = QStringLiteral("保存すると（画質 %1）: %2").arg(nQuality).arg(SizeText(static_cast<qint64>(bytes.size())));
     else
         strTip = QStringLiteral("保存するときの大きさを計算できませんでした");
-    const QFileInfo source(QString::fromStdString(m_strPath));
-    if (!m_strPath.empty() && source.isFile())
+    const QFileInfo source(QString::fromStdString(strPath));
+    if (!strPath.empty() && source.isFile())
         strTip += QStringLiteral("\n元のファイル: %1").arg(SizeText(source.size()));
     return strTip.toStdString();
 }

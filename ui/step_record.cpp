@@ -1,24 +1,28 @@
 // The steps that made the picture on screen: every carried-over effect with its values and,
 // where its pass drew random numbers, the seed to repeat it; then the current effect. A new
 // picture or reduction starts a new list. "レシピを保存..." writes them for the batch tool.
-#include <QComboBox>
+#include "ui/step_record.h"
 
 #include <fstream>
 
 #include "batch/recipe.h"
+#include "engine/image_engine.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_dialog.h"
-#include "res/resource.h"
-#include "settings/app_settings.h"
-#include "ui/retouch_dlg.h"
+#include "platform/win_types.h"
 
-void CRetouchDlg::StartNewSteps()
+void CStepRecord::StartNew(int nReduce)
 {
     m_steps.clear();
-    m_nStepsReduce = AppSettings.CompressDenom;
+    m_nReduce = nReduce;
 }
 
-EffectStep CRetouchDlg::CurrentStep() const
+void CStepRecord::PassStarting()
+{
+    m_nPassState = m_engine.m_random.State();
+}
+
+EffectStep CStepRecord::CurrentStep() const
 {
     EffectStep step = CurrentEffectStep(m_engine);
     const EffectParams* pEffect = FindEffectParams(step.nType);
@@ -29,7 +33,7 @@ EffectStep CRetouchDlg::CurrentStep() const
     return step;
 }
 
-std::vector<EffectStep> CRetouchDlg::RecordedSteps() const
+std::vector<EffectStep> CStepRecord::Steps() const
 {
     std::vector<EffectStep> steps = m_steps;
     if (m_engine.m_nHeight != 0)
@@ -37,31 +41,23 @@ std::vector<EffectStep> CRetouchDlg::RecordedSteps() const
     return steps;
 }
 
-int CRetouchDlg::ShownQuality()
+std::string CStepRecord::RecipeText(int nQuality) const
 {
-    CatchUpWithControls();
-    auto* pQuality = GetDlgItemAs<QComboBox>(IDC_QUALITY);
-    return QualityOf(pQuality ? pQuality->currentText().toStdString() : std::string());
+    return FormatRecipe(m_nReduce, nQuality, Steps());
 }
 
-std::string CRetouchDlg::RecipeText()
+void CStepRecord::SaveRecipe(QWidget* pParent, int nQuality, const std::string& strOutName) const
 {
-    const int nQuality = ShownQuality();
-    return FormatRecipe(m_nStepsReduce, nQuality, RecordedSteps());
-}
-
-void CRetouchDlg::OnSaveRecipe()
-{
-    const std::string strText = RecipeText();
-    std::string strName = m_strOutName.empty() ? std::string("recipe.txt") : m_strOutName;
+    const std::string strText = RecipeText(nQuality);
+    std::string strName = strOutName.empty() ? std::string("recipe.txt") : strOutName;
     if (const size_t nDot = strName.rfind('.'); nDot != std::string::npos)
         strName = strName.substr(0, nDot) + ".txt";
-    CFileDialog dlg(false, "txt", strName.c_str(), OFN_OVERWRITEPROMPT, "レシピ(*.txt)|*.txt|全て(*.*)|*.*||", this);
+    CFileDialog dlg(false, "txt", strName.c_str(), OFN_OVERWRITEPROMPT, "レシピ(*.txt)|*.txt|全て(*.*)|*.*||", pParent);
     if (dlg.DoModal() != IDOK)
         return;
     std::ofstream file(dlg.GetPathName(), std::ios::binary | std::ios::trunc);
     file << strText;
     file.close();
     if (!file)
-        ShowMessageBox(this, "レシピの保存に失敗しました。", "通知", MB_OK | MB_ICONERROR);
+        ShowMessageBox(pParent, "レシピの保存に失敗しました。", "通知", MB_OK | MB_ICONERROR);
 }

@@ -1,0 +1,209 @@
+// "複数の写真に適用...": the recorded steps over chosen photos.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+
+#include "res/resource.h"
+#include "tests/support/test_files.h"
+#include "tests/ui/window_fixture.h"
+
+class ApplyManyTest : public WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void manyFilesGoThroughTheBatchRun();
+    void manyFilesCancelKeepsFinishedOnes();
+    void failedPhotosAreListedWithTheirReason_data();
+    void failedPhotosAreListedWithTheirReason();
+};
+
+namespace {
+
+// The summary's lines under a heading, up to the next empty line.
+QStringList SummarySection(const std::string& strSummary, const QString& strHeading)
+{
+    const QStringList lines = QString::fromStdString(strSummary).split(u'\n');
+    QStringList section;
+    for (qsizetype i = lines.indexOf(strHeading) + 1; i > 0 && i < lines.size() && !lines[i].isEmpty(); ++i)
+        section << lines[i];
+    return section;
+}
+
+}  // namespace
+
+void ApplyManyTest::manyFilesGoThroughTheBatchRun()
+{
+    QVERIFY(WriteTestJpeg(Path("a.jpg"), 203, 151));
+    QVERIFY(WriteTestJpeg(Path("b.jpg"), 120, 90));
+    WriteFileBytes(Path("bad.jpg"), "not a picture");
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("a.jpg"));
+    Click(IDC_SHARP);
+    QCoreApplication::processEvents();
+    const std::vector<std::string> chosen = {Path("a.jpg"), Path("bad.jpg"), Path("b.jpg")};
+    std::vector<FileDialogRequest> requests;
+    SetFilesDialogAnswerer([&](const FileDialogRequest& request) {
+        requests.push_back(request);
+        return chosen;
+    });
+    g_answers.boxes.clear();
+    ChooseMenuItemSoon(QStringLiteral("複数の写真に適用..."));
+    dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
+    QCOMPARE(requests.size(), size_t(1));
+    QVERIFY(requests[0].bOpen);
+    QCOMPARE(requests[0].filters.at(0).strPattern, std::string("*.jpg"));
+
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    const std::string strSummary = g_answers.boxes[0].strText;
+    const size_t nFailed = strSummary.find("失敗");
+    QVERIFY2(nFailed != std::string::npos, strSummary.c_str());
+    QVERIFY2(strSummary.find(Path("bad.jpg"), nFailed) != std::string::npos, strSummary.c_str());
+    QVERIFY2(strSummary.find(Path("am.jpg")) < nFailed, strSummary.c_str());
+    QVERIFY2(strSummary.find(Path("bm.jpg")) < nFailed, strSummary.c_str());
+    QVERIFY(!QFile::exists(Dir("badm.jpg")));
+
+    for (const char* pszName : {"a", "b"}) {
+        const QString strIn = QString::fromLatin1(pszName) + ".jpg";
+        QProcess batch;
+        batch.start(QStringLiteral(LUMETTO_BATCH), {"-r", "2", "-q", "60", "-e", "sharp:50", "-o",
+                                                    Dir("batch.jpg"), Dir(strIn)});
+        QVERIFY(batch.waitForFinished(30000));
+        QCOMPARE(batch.exitCode(), 0);
+        const std::string strWindow = ReadFileBytes(Path(QString::fromLatin1(pszName) + "m.jpg"));
+        QVERIFY(strWindow.size() > 100);
+        QVERIFY(strWindow == ReadFileBytes(Path("batch.jpg")));
+    }
+}
+
+void ApplyManyTest::manyFilesCancelKeepsFinishedOnes()
+{
+    QStringList inputs;
+    std::vector<std::string> chosen;
+    for (int i = 0; i < 8; ++i) {
+        inputs << QStringLiteral("p%1.jpg").arg(i);
+        chosen.push_back(Path(inputs.back()));
+        QVERIFY(WriteTestJpeg(chosen.back(), 1600, 1200));
+    }
+    m_pApp->WriteProfileInt(kSection, "CompressDenom", 1);
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("p0.jpg"));
+    Click(IDC_SHARP);
+    QCoreApplication::processEvents();
+    SetFilesDialogAnswerer([&](const FileDialogRequest&) { return chosen; });
+    // Cancelled as soon as the first file is counted.
+    QTimer poll;
+    bool bCancelled = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* pProgress = dlg.findChild<QProgressDialog*>();
+        if (pProgress && pProgress->value() >= 1 && !bCancelled) {
+            bCancelled = true;
+            QTest::mouseClick(pProgress->findChild<QPushButton*>(), Qt::LeftButton);
+        }
+    });
+    poll.start(2);
+    g_answers.boxes.clear();
+    ChooseMenuItemSoon(QStringLiteral("複数の写真に適用..."));
+    dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
+    poll.stop();
+    QVERIFY(bCancelled);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QVERIFY2(g_answers.boxes[0].strText.find("キャンセル") != std::string::npos, g_answers.boxes[0].strText.c_str());
+
+    // The finished ones are whole and named in the summary; nothing half-written is left.
+    int nWritten = 0;
+    for (const QString& strName : QDir(Dir()).entryList(QDir::Files | QDir::Hidden)) {
+        QVERIFY2(strName.endsWith(QStringLiteral(".jpg")), qPrintable(strName));
+        if (!strName.endsWith(QStringLiteral("m.jpg")))
+            continue;
+        ++nWritten;
+        QVERIFY(g_answers.boxes[0].strText.find(Path(strName)) != std::string::npos);
+        QImage image(Dir(strName));
+        QCOMPARE(image.width(), 1600);
+    }
+    QVERIFY(nWritten >= 1);
+    QVERIFY(nWritten < 8);
+}
+
+void ApplyManyTest::failedPhotosAreListedWithTheirReason_data()
+{
+    QTest::addColumn<QStringList>("chosen");   // made as copies of photo.jpg, bad.jpg as text
+    QTest::addColumn<QStringList>("folders");  // made before the run
+    QTest::addColumn<QStringList>("written");  // the outputs the summary names
+    QTest::addColumn<QStringList>("failed");   // "input|reason"; %1 is the test's folder
+    QTest::newRow("not a picture") << QStringList{"bad.jpg", "photo.jpg"} << QStringList{}
+                                   << QStringList{"photom.jpg"}
+                                   << QStringList{"bad.jpg|Not a JPEG file: starts with 0x6e 0x6f"};
+    QTest::newRow("over another input") << QStringList{"photo.jpg", "photom.jpg"} << QStringList{}
+                                        << QStringList{"photomm.jpg"}
+                                        << QStringList{"photo.jpg|refusing to write over the input %1/photom.jpg"};
+    QTest::newRow("one name for two") << QStringList{"p.jpg", "p.jpeg", "photo.jpg"} << QStringList{}
+                                      << QStringList{"photom.jpg"}
+                                      << QStringList{"p.jpg|%1/pm.jpg would also be the result of %1/p.jpeg: neither is written",
+                                                     "p.jpeg|%1/pm.jpg would also be the result of %1/p.jpg: neither is written"};
+    QTest::newRow("a folder in the way")
+        << QStringList{"photo.jpg"} << QStringList{"photom.jpg"} << QStringList{}
+        << QStringList{"photo.jpg|%1/photom.jpg: cannot put the result in place: " + QString::fromLocal8Bit(std::strerror(EISDIR))};
+}
+
+void ApplyManyTest::failedPhotosAreListedWithTheirReason()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, failed);
+    std::vector<std::string> paths;
+    for (const QString& strName : chosen) {
+        paths.push_back(Path(strName));
+        if (strName == QStringLiteral("bad.jpg"))
+            WriteFileBytes(paths.back(), "not a picture");
+        else if (!QFile::exists(Dir(strName)))
+            QVERIFY(QFile::copy(Dir("photo.jpg"), Dir(strName)));
+    }
+    for (const QString& strFolder : folders)
+        QVERIFY(QDir().mkpath(Dir(strFolder)));
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    SetFilesDialogAnswerer([&](const FileDialogRequest&) { return paths; });
+    ChooseMenuItemSoon(QStringLiteral("複数の写真に適用..."));
+    dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
+
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    const MessageBoxRequest& box = g_answers.boxes[0];
+    QCOMPARE(box.strCaption, std::string("通知"));
+    QCOMPARE(box.nType, MB_OK | MB_ICONINFORMATION);
+    QStringList expectedWritten;
+    for (const QString& strName : written)
+        expectedWritten << Dir(strName);
+    if (expectedWritten.isEmpty())
+        expectedWritten << QStringLiteral("なし");
+    QStringList expectedFailed;
+    for (const QString& strCase : failed) {
+        const QStringList parts = strCase.split(u'|');
+        expectedFailed << Dir(parts[0]) + " (" + Dir(parts[0]) + ": " + parts[1].arg(Dir()) + ")";
+    }
+    QStringList shownWritten = SummarySection(box.strText, QStringLiteral("書き込んだファイル:"));
+    QStringList shownFailed = SummarySection(box.strText, QStringLiteral("失敗したファイル:"));
+    shownWritten.sort();
+    shownFailed.sort();
+    expectedFailed.sort();
+    QCOMPARE(shownWritten, expectedWritten);
+    QCOMPARE(shownFailed, expectedFailed);
+    QVERIFY2(box.strText.find("キャンセル") == std::string::npos, box.strText.c_str());
+    // A failed photo leaves nothing behind, not even a temporary file.
+    for (const QString& strName : QDir(Dir()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(chosen.contains(strName) || written.contains(strName) || strName == QStringLiteral("photo.jpg"),
+                 qPrintable(strName));
+}
+
+int main(int argc, char** argv)
+{
+    return RunUiTest<ApplyManyTest>(argc, argv);
+}
+
+#include "apply_many_test.moc"

@@ -1,0 +1,304 @@
+// Opening, dropping and saving pictures, and what 保存 writes next to the batch tool.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+
+#include "res/resource.h"
+#include "settings/app_settings.h"
+#include "tests/support/photo_files.h"
+#include "tests/support/test_files.h"
+#include "tests/ui/window_fixture.h"
+
+class FileCommandsTest : public WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void openDerivesTheNameFirst();
+    void openWithoutADotDecodesNothing();
+    void dropTakesTheFirstFileAndDecodesFirst();
+    void dropOfATextFileAfterAPicture();
+    void editsLeaveDropsToTheWindow();
+    void saveTwiceInTheConfirmedFolder();
+    void failedSaveIsReported();
+    void storedQualityFiveShowsFifty();
+    void enterSavesAndEscapeExits();
+    void windowSavesWhatTheBatchToolWrites_data();
+    void windowSavesWhatTheBatchToolWrites();
+    void portraitOpensUprightAndSavesAsTheBatchTool();
+};
+
+void FileCommandsTest::openDerivesTheNameFirst()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    g_answers.fileAnswers = {Path("photo.jpg")};
+    Click(IDC_OPEN);
+    QCOMPARE(g_answers.files.size(), size_t(1));
+    const FileDialogRequest& request = g_answers.files[0];
+    QVERIFY(request.bOpen);
+    QCOMPARE(request.strDefExt, std::string("jpg"));
+    QCOMPARE(request.strFileName, std::string("*.jpg"));
+    QCOMPARE(request.filters.size(), size_t(2));
+    QCOMPARE(request.filters[0].strLabel, std::string("JPG(*.jpg)"));
+    QCOMPARE(request.filters[0].strPattern, std::string("*.jpg"));
+    QCOMPARE(request.filters[1].strLabel, std::string("全て(*.*)"));
+    QCOMPARE(request.filters[1].strPattern, std::string("*.*"));
+    QVERIFY(request.nFlags & OFN_FILEMUSTEXIST);
+    QVERIFY(!(request.nFlags & OFN_OVERWRITEPROMPT));
+    QCOMPARE(dlg.m_strOutName, Path("photom.jpg"));
+    QVERIFY(dlg.GetDlgItem(IDC_HINT)->isHidden());
+    QCOMPARE(dlg.m_engine.m_nWidth, 32);  // reduced by the default 1/2
+
+    // A text file named .jpg: the decode error, yet the name is derived (so Exit asks).
+    QFile text(Dir("a.jpg"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    g_answers.fileAnswers = {Path("a.jpg")};
+    Click(IDC_OPEN);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("JPGファイルで無いか、JPGファイルの読み込みに失敗しました。"));
+    QCOMPARE(g_answers.boxes[0].strCaption, std::string("通知"));
+    QCOMPARE(g_answers.boxes[0].nType, MB_OK | MB_ICONERROR);
+    QCOMPARE(dlg.m_strOutName, Path("am.jpg"));
+}
+
+void FileCommandsTest::openWithoutADotDecodesNothing()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    QVERIFY(QFile::copy(Dir("photo.jpg"), Dir("nodot")));
+    QVERIFY(!Dir("nodot").contains(u'.'));
+    g_answers.fileAnswers = {Path("nodot")};
+    Click(IDC_OPEN);
+    QVERIFY(g_answers.boxes.empty());
+    QCOMPARE(dlg.m_engine.m_nHeight, 0);
+    QCOMPARE(dlg.m_strPath, Path("nodot"));
+    QVERIFY(dlg.m_strOutName.empty());
+    QVERIFY(!dlg.GetDlgItem(IDC_HINT)->isHidden());
+
+    // A change of the reduction decodes it, and the name stays as it was.
+    QComboBox* pReduce = Item<QComboBox>(IDC_REDUCE);
+    pReduce->setFocus();
+    QTest::keyClick(pReduce, Qt::Key_Down);
+    QCOMPARE(pReduce->currentText(), QStringLiteral("1/4"));
+    QCOMPARE(AppSettings.CompressDenom, 4);
+    QCOMPARE(dlg.m_engine.m_nWidth, 16);
+    QVERIFY(dlg.m_strOutName.empty());
+    QVERIFY(dlg.GetDlgItem(IDC_HINT)->isHidden());
+}
+
+void FileCommandsTest::dropTakesTheFirstFileAndDecodesFirst()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    QVERIFY(QDir().mkpath(Dir("旅行.2007")));
+    QVERIFY(WriteTestJpeg(Path("旅行.2007/photo"), 40, 30));
+    QVERIFY(WriteTestJpeg(Path("second.jpg"), 80, 60));
+    SendDrop(&dlg, {QUrl::fromLocalFile(Dir("旅行.2007/photo")), QUrl::fromLocalFile(Dir("second.jpg")),
+                    QUrl::fromLocalFile(Dir("photo.jpg"))});
+    QVERIFY(g_answers.boxes.empty());
+    QCOMPARE(dlg.m_strPath, Path("旅行.2007/photo"));
+    QCOMPARE(dlg.m_strOutName, Path("旅行m.jpg"));
+    QCOMPARE(dlg.m_engine.m_nWidth, 20);
+}
+
+void FileCommandsTest::dropOfATextFileAfterAPicture()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    QFile text(Dir("notes.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("hello");
+    text.close();
+    LoadByDrop(QStringLiteral("notes.txt"));
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].nType, MB_OK | MB_ICONERROR);
+    QCOMPARE(dlg.m_strPath, Path("notes.txt"));
+    QCOMPARE(dlg.m_strOutName, Path("photom.jpg"));
+}
+
+void FileCommandsTest::editsLeaveDropsToTheWindow()
+{
+    OpenDialog();
+    for (int nId : {IDC_EDIT1, IDC_EDIT2, IDC_EDIT3})
+        QVERIFY(!Item<QLineEdit>(nId)->acceptDrops());
+    QVERIFY(!Item<QComboBox>(IDC_QUALITY)->lineEdit()->acceptDrops());
+    QVERIFY(!Item<QComboBox>(IDC_QUALITY)->acceptDrops());
+    QVERIFY(m_pDlg->acceptDrops());
+}
+
+void FileCommandsTest::saveTwiceInTheConfirmedFolder()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    QVERIFY(QDir().mkpath(Dir("out")));
+    Item<QComboBox>(IDC_QUALITY)->setEditText(QStringLiteral("75"));
+    g_answers.fileAnswers = {Path("out/first.jpg"), Path("out/second.jpg")};
+    Click(IDOK);
+    QCOMPARE(g_answers.files.size(), size_t(1));
+    QVERIFY(!g_answers.files[0].bOpen);
+    QCOMPARE(g_answers.files[0].strFileName, Path("photom.jpg"));
+    QVERIFY(QFile::exists(Dir("out/first.jpg")));
+    QCOMPARE(dlg.m_strOutName, std::string("first.jpg"));
+    QCOMPARE(AppSettings.CompressRate, 75);
+    Click(IDOK);
+    QCOMPARE(g_answers.files[1].strFileName, std::string("first.jpg"));
+    QVERIFY(QFile::exists(Dir("out/second.jpg")));
+    QVERIFY(g_answers.boxes.empty());
+}
+
+void FileCommandsTest::failedSaveIsReported()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    QVERIFY(QDir().mkpath(Dir("taken.jpg")));  // a folder where the file should go
+    g_answers.fileAnswers = {Path("taken.jpg")};
+    Click(IDOK);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("ファイルの保存に失敗しました。"));
+    QCOMPARE(g_answers.boxes[0].strCaption, std::string("通知"));
+    QCOMPARE(g_answers.boxes[0].nType, MB_OK | MB_ICONERROR);
+    QCOMPARE(dlg.m_strOutName, std::string("taken.jpg"));
+}
+
+void FileCommandsTest::storedQualityFiveShowsFifty()
+{
+    m_pApp->WriteProfileInt(kSection, "CompressRate", 5);
+    m_pApp->WriteProfileInt(kSection, "CompressDenom", 3);
+    OpenDialog();
+    QCOMPARE(Item<QComboBox>(IDC_QUALITY)->currentText(), QStringLiteral("50"));
+    QCOMPARE(Item<QComboBox>(IDC_REDUCE)->currentIndex(), -1);
+    QCOMPARE(AppSettings.CompressRate, 5);
+    const QString strText = CloseDialog();
+    QVERIFY(strText.contains(QStringLiteral("CompressRate=50")));
+    QVERIFY(strText.contains(QStringLiteral("CompressDenom=0")));
+}
+
+void FileCommandsTest::enterSavesAndEscapeExits()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    QLineEdit* pEdit = Item<QLineEdit>(IDC_EDIT1);
+    pEdit->setFocus();
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    QCOMPARE(g_answers.files.size(), size_t(1));
+    QVERIFY(!g_answers.files[0].bOpen);
+    QTest::keyClick(Item<QComboBox>(IDC_QUALITY)->lineEdit(), Qt::Key_Enter);
+    QCOMPARE(g_answers.files.size(), size_t(2));
+
+    QTest::keyClick(pEdit, Qt::Key_Escape);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("ファイルを保存しましたか？このまま終了してよろしいですか？"));
+    QVERIFY(!dlg.isHidden());
+    g_answers.boxAnswers = {IDYES};
+    QTest::keyClick(pEdit, Qt::Key_Escape);
+    QVERIFY(dlg.isHidden());
+    QCOMPARE(dlg.ModalResult(), IDCANCEL);
+}
+
+void FileCommandsTest::windowSavesWhatTheBatchToolWrites_data()
+{
+    QTest::addColumn<int>("nButton");
+    QTest::addColumn<QStringList>("stored");  // "Key=Value" before the window starts
+    QTest::addColumn<QString>("strEffect");   // the same settings for the batch tool
+    QTest::newRow("sharp") << int(IDC_SHARP) << QStringList{"Sharp=80"} << "sharp:80";
+    QTest::newRow("pencil") << int(IDC_PENCIL) << QStringList{"Edge=30", "Depth=70"} << "pencil:30,70";
+    QTest::newRow("soft") << int(IDC_SOFT) << QStringList{} << "soft";
+    // A negative hue, which SetParams refuses and the stored setting still carries.
+    QTest::newRow("saturation") << int(IDC_SATURATION) << QStringList{"Hue=-40", "Saturation=-20", "Value=30"}
+                                << "saturation:-40,-20,30";
+    QTest::newRow("auto") << int(IDC_AUTO) << QStringList{} << "auto";
+    QTest::newRow("frame 3") << int(IDC_FRAME) << QStringList{"FrameMode=3"} << "frame:3";
+    QTest::newRow("frame 6") << int(IDC_FRAME) << QStringList{"FrameMode=6"} << "frame:6";
+    QTest::newRow("frame 7") << int(IDC_FRAME) << QStringList{"FrameMode=7"} << "frame:7";
+    QTest::newRow("glass") << int(IDC_GLASS) << QStringList{"MosaicMode=2", "MosaicRate=60"} << "glass:2,60";
+}
+
+void FileCommandsTest::windowSavesWhatTheBatchToolWrites()
+{
+    QFETCH(int, nButton);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, strEffect);
+    QVERIFY(WriteTestJpeg(Path("in.jpg"), 203, 151));
+    m_pApp->WriteProfileInt(kSection, "CompressDenom", 2);
+    m_pApp->WriteProfileInt(kSection, "CompressRate", 75);
+    for (const QString& strPair : stored) {
+        const QStringList pair = strPair.split('=');
+        m_pApp->WriteProfileInt(kSection, pair[0].toStdString(), pair[1].toInt());
+    }
+    OpenDialog(7u);
+    Click(nButton);
+    // The click's reprocessing finds no picture yet; the drop then processes once, as the
+    // batch tool does, so the dotted frames draw the same numbers.
+    QCoreApplication::processEvents();
+    LoadByDrop(QStringLiteral("in.jpg"));
+    g_answers.fileAnswers = {Path("window.jpg")};
+    Click(IDOK);
+    QVERIFY(g_answers.boxes.empty());
+
+    QProcess batch;
+    batch.start(QStringLiteral(LUMETTO_BATCH),
+                {"-r", "2", "-q", "75", "-e", strEffect, "--seed", "7", "-o", Dir("batch.jpg"), Dir("in.jpg")});
+    QVERIFY(batch.waitForFinished(30000));
+    QCOMPARE(batch.exitCode(), 0);
+    QFile window(Dir("window.jpg"));
+    QFile batchFile(Dir("batch.jpg"));
+    QVERIFY(window.open(QIODevice::ReadOnly));
+    QVERIFY(batchFile.open(QIODevice::ReadOnly));
+    const QByteArray windowBytes = window.readAll();
+    QVERIFY(windowBytes.size() > 100);
+    QVERIFY(windowBytes == batchFile.readAll());
+}
+
+void FileCommandsTest::portraitOpensUprightAndSavesAsTheBatchTool()
+{
+    // A phone portrait: stored 160 × 120 with orientation 6, a colour profile, a date, XMP.
+    PhotoParts parts;
+    parts.strExif = PhoneExif(false, 6, 160, 120);
+    parts.strIcc = P3LikeProfile();
+    parts.strXmp = XmpPacket(6, true);
+    WritePhotoJpeg(Path("portrait.jpg"), 160, 120, [](int x, int y) { return Rgb{uint8_t(x), uint8_t(2 * y), 90}; },
+                   parts);
+    m_pApp->WriteProfileInt(kSection, "CompressDenom", 1);
+    OpenDialog();
+    LoadByDrop(QStringLiteral("portrait.jpg"));
+    QCOMPARE(m_pDlg->m_engine.m_nWidth, 120);
+    QCOMPARE(m_pDlg->m_engine.m_nHeight, 160);
+    g_answers.fileAnswers = {Path("window.jpg")};
+    Click(IDOK);
+    QVERIFY(g_answers.boxes.empty());
+
+    QProcess batch;
+    batch.start(QStringLiteral(LUMETTO_BATCH),
+                {"-r", "1", "-q", "60", "-e", "sharp:50", "-o", Dir("batch.jpg"), Dir("portrait.jpg")});
+    QVERIFY(batch.waitForFinished(30000));
+    QCOMPARE(batch.exitCode(), 0);
+    const std::string window = ReadFileBytes(Path("window.jpg"));
+    QVERIFY(window.size() > 100);
+    QVERIFY(window == ReadFileBytes(Path("batch.jpg")));
+    // Upright, with the profile and the date.
+    const std::vector<std::string> app1 = SegmentsOf(window, 0xE1);
+    QVERIFY(!app1.empty());
+    QVERIFY(app1[0] == std::string("Exif\0\0", 6) + PhoneExif(false, 1, 120, 160, false));
+    QVERIFY(SegmentsOf(window, 0xE2) == SegmentsOf(ReadFileBytes(Path("portrait.jpg")), 0xE2));
+
+    // Chosen in the window menu, a bare file: what the batch tool writes with --strip.
+    ChooseMenuItemSoon(QStringLiteral("保存時にメタデータをすべて除く(&M)"));
+    m_pDlg->TrackSystemMenu(m_pDlg->mapToGlobal(QPoint(10, 10)));
+    g_answers.fileAnswers = {Path("window-bare.jpg")};
+    Click(IDOK);
+    batch.start(QStringLiteral(LUMETTO_BATCH), {"-r", "1", "-q", "60", "-e", "sharp:50", "--strip", "-o",
+                                                Dir("batch-bare.jpg"), Dir("portrait.jpg")});
+    QVERIFY(batch.waitForFinished(30000));
+    QCOMPARE(batch.exitCode(), 0);
+    const std::string bare = ReadFileBytes(Path("window-bare.jpg"));
+    QVERIFY(bare == ReadFileBytes(Path("batch-bare.jpg")));
+    QVERIFY(bare == WithoutApp1App2(window));
+}
+
+int main(int argc, char** argv)
+{
+    return RunUiTest<FileCommandsTest>(argc, argv);
+}
+
+#include "file_commands_test.moc"

@@ -1,0 +1,40 @@
+// Keys and typed values reach the picture as a mouse release does: a trackbar moved with
+// the keys once the key is up, a typed value when its box loses the focus or half a
+// second after the last keystroke. Otherwise 保存 could write a picture made with older
+// values than the controls show.
+#include "ui/typed_values.h"
+
+namespace {
+
+constexpr unsigned kTypingPause = 500;  // ms after the last keystroke
+// Timer numbers 1 to 3: the typing pause of rows 1 to 3.
+constexpr unsigned kTypingTimerFirst = 1;
+
+}  // namespace
+
+void CTypedValues::Typed(int nRow)
+{
+    m_bTyped[nRow] = true;
+    m_host.StartTimer(kTypingTimerFirst + static_cast<unsigned>(nRow), kTypingPause);
+}
+
+void CTypedValues::Commit(int nRow)
+{
+    m_host.StopTimer(kTypingTimerFirst + static_cast<unsigned>(nRow));
+    if (m_bTyped[nRow])
+        m_host.OnReleasedSlider(nRow);
+}
+
+void CTypedValues::CommitAll()
+{
+    for (int nRow = 0; nRow < 3; ++nRow)
+        Commit(nRow);
+}
+
+bool CTypedValues::OnTimer(unsigned nIdEvent)
+{
+    if (nIdEvent < kTypingTimerFirst || nIdEvent >= kTypingTimerFirst + 3)
+        return false;
+    Commit(static_cast<int>(nIdEvent - kTypingTimerFirst));
+    return true;
+}
