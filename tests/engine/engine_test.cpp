@@ -161,21 +161,9 @@ TEST(Engine, SetParamsByType)
         EXPECT_EQ(engine.SetParams(50, 50, 50), 0);
     }
 
-    // The window's engine keeps the saturation values in its stored settings too.
-    engine.m_pStoredSettings = &AppSettings;
-    engine.m_nType = EFFECT_SATURATION;
-    AppSettings.Hue = 1;
-    AppSettings.Saturation = 2;
-    AppSettings.Value = 3;
-    EXPECT_EQ(engine.SetParams(-30, 40, 10), 0);
-    EXPECT_EQ(AppSettings.Hue, 1);
-    EXPECT_EQ(AppSettings.Saturation, 2);
-    EXPECT_EQ(engine.SetParams(30, -40, -10), 1);
-    EXPECT_EQ(AppSettings.Hue, 30);
-    EXPECT_EQ(AppSettings.Saturation, -40);
-    EXPECT_EQ(AppSettings.Value, -10);
-
+    // Saturation's values and the window's store are checked with its pixels, in the effects tests.
     // A run without a store (the batch tool's) keeps its values to itself.
+    AppSettings.Hue = 30;
     CImageEngine run;
     run.m_nType = EFFECT_SATURATION;
     EXPECT_EQ(run.SetParams(60, 20, 5), 1);
