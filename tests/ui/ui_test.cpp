@@ -262,6 +262,7 @@ private slots:
     void commandLineFileOpensAsADropDoes();
     void commandLineTextFileShowsTheDecodeError();
     void noDisplayEndsWithOneLine();
+    void helpAndVersionNeedNoDisplay();
     void previewHasDevicePixels();
     void effectButtonsAreOneTabStop();
 };
@@ -1511,6 +1512,33 @@ void UiTest::noDisplayEndsWithOneLine()
         QCOMPARE(program.readAllStandardError(),
                  QByteArray("no display: Lumetto needs a graphical session; set DISPLAY or WAYLAND_DISPLAY\n"));
         QVERIFY(program.readAllStandardOutput().isEmpty());
+    }
+}
+
+void UiTest::helpAndVersionNeedNoDisplay()
+{
+    const struct {
+        QStringList args;
+        int nExit;
+        QByteArray output;
+    } cases[] = {
+        {{"--help"}, 0, "usage: Lumetto [FILE.jpg | file:///PATH/FILE.jpg]\n"},
+        {{"--version"}, 0, "Lumetto " LUMETTO_VERSION "\n"},
+        {{"--version", Dir("photo.jpg")}, 0, "Lumetto " LUMETTO_VERSION "\n"},
+        // Anywhere but first it is the ignored further argument: the window is wanted.
+        {{Dir("photo.jpg"), "--help"}, 1, ""},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* pszName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(pszName));
+    for (const auto& one : cases) {
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(LUMETTO_APP), one.args);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), one.nExit);
+        QCOMPARE(program.readAllStandardOutput(), one.output);
     }
 }
 
