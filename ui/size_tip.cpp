@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/translation.h"
 #include "res/resource.h"
 #include "ui/retouch_dlg.h"
 
@@ -14,7 +15,7 @@ namespace {
 QString SizeText(qint64 nBytes)
 {
     const QLocale locale(QLocale::Japanese, QLocale::Japan);
-    return QStringLiteral("%1 バイト（%2 MB）")
+    return AfxText("%1 バイト（%2 MB）")
         .arg(locale.toString(nBytes))
         .arg(locale.toString(static_cast<double>(nBytes) / (1024.0 * 1024.0), 'f', 2));
 }
@@ -36,11 +37,11 @@ std::string CRetouchDlg::SizeTipText()
     std::vector<uint8_t> bytes;
     QString strTip;
     if (m_engine.SaveJpegToMemory(&bytes, nQuality, m_engine.m_pWork.get()) == 0)
-        strTip = QStringLiteral("保存すると（画質 %1）: %2").arg(nQuality).arg(SizeText(static_cast<qint64>(bytes.size())));
+        strTip = AfxText("保存すると（画質 %1）: %2").arg(nQuality).arg(SizeText(static_cast<qint64>(bytes.size())));
     else
-        strTip = QStringLiteral("保存するときの大きさを計算できませんでした");
+        strTip = AfxText("保存するときの大きさを計算できませんでした");
     const QFileInfo source(QString::fromStdString(m_strPath));
     if (!m_strPath.empty() && source.isFile())
-        strTip += QStringLiteral("\n元のファイル: %1").arg(SizeText(source.size()));
+        strTip += AfxText("\n元のファイル: %1").arg(SizeText(source.size()));
     return strTip.toStdString();
 }
