@@ -78,8 +78,11 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/Lumetto
 for program in Lumetto lumetto-batch; do
   binary=$work/root/usr/bin/$program
   if command -v hardening-check >/dev/null 2>&1; then
-    out=$(hardening-check "$binary" 2>&1) || fail "hardening-check $program: $out"
+    # Bookworm's C start-up files carry no IBT/SHSTK mark, so no program linked there gets
+    # one; the landing pads -fcf-protection puts in the code are checked instead.
+    out=$(hardening-check --nocfprotection "$binary" 2>&1) || fail "hardening-check $program: $out"
   fi
+  objdump -d "$binary" | grep -c endbr64 >/dev/null || fail "$program has no control-flow landing pads"
   if readelf -S "$binary" | grep -q '\.comment'; then fail "$program keeps a .comment section"; fi
 done
 
