@@ -29,6 +29,7 @@
 #include "res/resource.h"
 #include "settings/app_settings.h"
 #include "tests/support/test_files.h"
+#include "tests/ui/window_events.h"
 #include "ui/retouch_dlg.h"
 
 namespace {
@@ -60,13 +61,7 @@ class LanguageTest : public QObject {
     void Click(int nId) { QTest::mouseClick(m_pDlg->GetDlgItemAs<QAbstractButton>(nId), Qt::LeftButton); }
     void Drop(const QString& strName)
     {
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(Dir(strName))});
-        const QPoint pos(10, 10);
-        QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_pDlg.get(), &enter);
-        QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_pDlg.get(), &drop);
+        SendDrop(m_pDlg.get(), {QUrl::fromLocalFile(Dir(strName))});
         QCoreApplication::processEvents();
     }
     // Every text the window shows now: caption, buttons, labels, the list of kinds.
@@ -208,13 +203,9 @@ private slots:
                                                     "-o", Dir("batch.jpg"), Dir("photo.jpg")});
         QVERIFY(batch.waitForFinished(30000));
         QCOMPARE(batch.exitCode(), 0);
-        QFile window(Dir("window.jpg"));
-        QFile batchFile(Dir("batch.jpg"));
-        QVERIFY(window.open(QIODevice::ReadOnly));
-        QVERIFY(batchFile.open(QIODevice::ReadOnly));
-        const QByteArray windowBytes = window.readAll();
+        const QByteArray windowBytes = FileBytes(Dir("window.jpg"));
         QVERIFY(windowBytes.size() > 100);
-        QVERIFY(windowBytes == batchFile.readAll());
+        QVERIFY(windowBytes == FileBytes(Dir("batch.jpg")));
     }
 };
 

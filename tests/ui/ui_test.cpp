@@ -45,6 +45,7 @@
 #include "settings/effect_params.h"
 #include "tests/support/photo_files.h"
 #include "tests/support/test_files.h"
+#include "tests/ui/window_events.h"
 #include "ui/about_dlg.h"
 #include "ui/retouch_dlg.h"
 
@@ -71,17 +72,6 @@ QString ReadText(const QString& strPath)
 {
     QFile file(strPath);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void SendDrop(QWidget* pTarget, const QList<QUrl>& urls)
-{
-    QMimeData mime;
-    mime.setUrls(urls);
-    const QPoint pos(pTarget->width() / 2, pTarget->height() / 2);
-    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(pTarget, &enter);
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(pTarget, &drop);
 }
 
 }  // namespace
