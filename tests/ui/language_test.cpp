@@ -30,6 +30,7 @@
 #include "settings/app_settings.h"
 #include "tests/support/test_files.h"
 #include "tests/ui/window_events.h"
+#include "ui/about_dlg.h"
 #include "ui/retouch_dlg.h"
 
 namespace {
@@ -170,14 +171,21 @@ private slots:
         QCOMPARE(m_boxes.size(), size_t(2));
         for (const MessageBoxRequest& box : m_boxes)
             texts << QString::fromStdString(box.strText) << QString::fromStdString(box.strCaption);
-        texts << QualityTip();
+        const QString strTip = QualityTip();
+        texts << strTip;
+        CAboutDlg about(m_pDlg.get());
+        about.Create();
+        texts << about.windowTitle();
+        for (QLabel* pLabel : about.findChildren<QLabel*>())
+            texts << pLabel->text();
 
         QVERIFY(texts.contains(QString::fromUtf8(English() ? "Depth" : "深度")));
         QVERIFY(texts.contains(QString::fromUtf8(English() ? "Bold dotted frame" : "はっきりドット額縁")));
         QVERIFY(texts.contains(QString::fromUtf8(English() ? "Save recipe..." : "レシピを保存...")));
         QVERIFY(texts.contains(QString::fromUtf8(English() ? "Saturation" : "彩度")));  // a row's label
         QVERIFY(texts.contains(QString::fromUtf8(English() ? "Lightness" : "明度")));
-        QVERIFY(texts.last().contains(QString::fromUtf8(English() ? " bytes (" : " バイト（")));
+        QVERIFY2(strTip.contains(QString::fromUtf8(English() ? " bytes (" : " バイト（")), qPrintable(strTip));
+        QVERIFY(texts.contains(QString::fromUtf8(English() ? "About Lumetto" : "バージョン情報 るめっと")));
         QVERIFY(texts.contains(QString::fromUtf8(English() ? "Carry the effect over to the next one?"
                                                            : "効果をそのまま引き継ぎますか？")));
         if (English())
