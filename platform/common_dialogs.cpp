@@ -129,7 +129,8 @@ void SetFileDialogAnswerer(FileDialogAnswerer answerer)
 int ShowMessageBox(QWidget* pParent, const std::string& strText, const std::string& strCaption,
                    unsigned nType)
 {
-    const MessageBoxRequest request{pParent, AfxText(strText).toStdString(), AfxText(strCaption).toStdString(), nType};
+    const MessageBoxRequest request{pParent, AfxText(strText).toStdString(), AfxText(strCaption).toStdString(),
+                                    nType};
     if (MessageBoxHook())
         return MessageBoxHook()(request);
     return RunMessageBox(request);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kContext = "Lumetto";
+constexpr const char* kContext = "Text";
 constexpr const char* kTemplateContext = "DialogTemplate";
 
 QString MessagesLocale()

@@ -76,7 +76,7 @@
     </message>
 </context>
 <context>
-    <name>Lumetto</name>
+    <name>Text</name>
     <message>
         <source>深度</source>
         <translation>Depth</translation>
