@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "platform/translation.h"
 #include "platform/win_types.h"
 
 namespace {
@@ -91,7 +92,7 @@ std::vector<std::string> RunFileDialog(const FileDialogRequest& request, bool bM
     // Each entry shows its label alone; Qt takes the patterns from the trailing brackets.
     QStringList filters;
     for (const FileDialogFilter& filter : request.filters)
-        filters << QString::fromStdString(filter.strLabel) + QStringLiteral(" (") +
+        filters << AfxText(filter.strLabel) + QStringLiteral(" (") +
                        QtPatterns(filter.strPattern) + QLatin1Char(')');
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(filters);
@@ -128,7 +129,8 @@ void SetFileDialogAnswerer(FileDialogAnswerer answerer)
 int ShowMessageBox(QWidget* pParent, const std::string& strText, const std::string& strCaption,
                    unsigned nType)
 {
-    const MessageBoxRequest request{pParent, strText, strCaption, nType};
+    const MessageBoxRequest request{pParent, AfxText(strText).toStdString(), AfxText(strCaption).toStdString(),
+                                    nType};
     if (MessageBoxHook())
         return MessageBoxHook()(request);
     return RunMessageBox(request);

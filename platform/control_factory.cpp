@@ -16,6 +16,7 @@
 #include "platform/icons.h"
 #include "platform/list_box.h"
 #include "platform/slider_ctrl.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ public:
         if (item.kind != ControlKind::RadioButton || (item.nStyle & WS_GROUP))
             m_pGroup = nullptr;
         QRect rect = MapDialogRect(m_units, item.x, item.y, item.cx, item.cy);
-        const QString strText = FromUtf8(item.pszText);
+        const QString strText = AfxTemplateText(item.pszText);
         QWidget* pControl = nullptr;
         switch (item.kind) {
         case ControlKind::PushButton: pControl = PushButton(item, strText); break;
@@ -187,7 +188,7 @@ private:
 
 DialogBaseUnits ApplyDialogTemplate(QWidget* pWindow, const DialogTemplate& dialogTemplate)
 {
-    pWindow->setWindowTitle(FromUtf8(dialogTemplate.pszCaption));
+    pWindow->setWindowTitle(AfxTemplateText(dialogTemplate.pszCaption));
     pWindow->setFont(QFont(FromUtf8(dialogTemplate.pszFont), dialogTemplate.nPointSize));
     const DialogBaseUnits units = MeasureDialogBaseUnits(pWindow->font());
     pWindow->setFixedSize(MapDialogRect(units, 0, 0, dialogTemplate.cx, dialogTemplate.cy).size());

@@ -11,6 +11,7 @@
 #include "platform/common_dialogs.h"
 #include "platform/dialog.h"
 #include "platform/leading_int.h"
+#include "platform/translation.h"
 #include "platform/win_app.h"
 #include "platform/win_types.h"
 
@@ -121,6 +122,8 @@ void DDX_Text(CDataExchange* pDX, int nIdc, std::string& value)
         return;
     if (pDX->m_bSaveAndValidate)
         value = WindowText(pControl).toStdString();
+    else if (qobject_cast<QLabel*>(pControl))  // a program text; an edit box holds the user's
+        SetWindowTextIfChanged(pControl, AfxText(value));
     else
         SetWindowTextIfChanged(pControl, QString::fromStdString(value));
 }

@@ -3,10 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSettings>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -153,17 +150,14 @@ bool AfxHasDisplay(int argc, char** argv)
 }
 
 #include "platform/fonts.h"
+#include "platform/translation.h"
 
 int AfxWinMain(int argc, char** argv)
 {
     QApplication application(argc, argv);
     AfxPrepareFonts();
 
-    // Japanese buttons in Qt's own boxes and choosers.
-    QTranslator translator;
-    if (translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
+    AfxInstallTranslations();
 
     CWinApp* pApp = AfxGetApp();
     if (!pApp)

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "platform/translation.h"
 #include "platform/win_types.h"
 
 void CMenu::AppendMenu(unsigned nFlags, unsigned nId, const std::string& strText)
@@ -40,7 +41,7 @@ std::optional<unsigned> TrackMenu(const CMenu& menu, QWidget* pParent, const QPo
         if (item.nFlags & MF_SEPARATOR) {
             popup.addSeparator();
         } else {
-            QAction* pAction = popup.addAction(QString::fromStdString(item.strText));
+            QAction* pAction = popup.addAction(AfxText(item.strText));
             pAction->setData(item.nId);
             // As on Windows, an unchecked item shows no box: only a set mark is drawn.
             if (item.nFlags & MF_CHECKED) {

@@ -13,6 +13,7 @@
 #include "batch/batch_run.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_dialog.h"
+#include "platform/translation.h"
 #include "platform/win_types.h"
 
 namespace {
@@ -35,8 +36,7 @@ public:
             pProgress,
             [pProgress, nFinished, nTotal] {
                 pProgress->setValue(int(nFinished));
-                pProgress->setLabelText(QString::fromStdString(std::to_string(nFinished) + " / " +
-                                                               std::to_string(nTotal) + " 枚"));
+                pProgress->setLabelText(AfxText("%1 / %2 枚").arg(nFinished).arg(nTotal));
             },
             Qt::QueuedConnection);
     }
@@ -69,12 +69,13 @@ std::string SummaryText(const std::vector<std::pair<PlannedFile, FileOutcome>>& 
             strFailed += "\n";
         }
     }
-    std::string strText = "書き込んだファイル:\n" + (strWritten.empty() ? std::string("なし\n") : strWritten);
+    QString strText = AfxText("書き込んだファイル:\n") +
+                      (strWritten.empty() ? AfxText("なし\n") : QString::fromStdString(strWritten));
     if (!strFailed.empty())
-        strText += "\n失敗したファイル:\n" + strFailed;
+        strText += AfxText("\n失敗したファイル:\n") + QString::fromStdString(strFailed);
     if (nCancelled != 0)
-        strText += "\nキャンセルしたファイル: " + std::to_string(nCancelled) + "\n";
-    return strText;
+        strText += AfxText("\nキャンセルしたファイル: %1\n").arg(nCancelled);
+    return strText.toStdString();
 }
 
 }  // namespace
@@ -89,9 +90,9 @@ void CApplyMany::Run(QWidget* pParent, BatchSettings settings) const
         return;
     const std::vector<PlannedFile> plan = PlanOutputs(inputs, OutputRule{});
 
-    QProgressDialog progress(QString::fromStdString("0 / " + std::to_string(plan.size()) + " 枚"),
-                             QStringLiteral("キャンセル"), 0, int(plan.size()), pParent);
-    progress.setWindowTitle(QStringLiteral("複数の写真に適用"));
+    QProgressDialog progress(AfxText("%1 / %2 枚").arg(0).arg(plan.size()), AfxText("キャンセル"), 0,
+                             int(plan.size()), pParent);
+    progress.setWindowTitle(AfxText("複数の写真に適用"));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "engine/image_engine.h"
+#include "platform/translation.h"
 #include "ui/preview_fit.h"
 
 namespace {
@@ -24,7 +25,7 @@ void DrawLabel(QImage* pSurface, const QRect& rectPicture, const QFont& font)
 {
     QPainter painter(pSurface);
     painter.setFont(font);
-    const QString strLabel = QStringLiteral("元の写真");
+    const QString strLabel = AfxText("元の写真");
     const QFontMetrics metrics(font);
     const QRect text = metrics.boundingRect(strLabel);
     const QRect plate(rectPicture.topLeft() + QPoint(4, 4), QSize(text.width() + 8, metrics.height() + 4));

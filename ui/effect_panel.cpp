@@ -7,6 +7,7 @@
 #include "engine/effect_setup.h"
 #include "platform/common_dialogs.h"
 #include "platform/slider_ctrl.h"
+#include "platform/translation.h"
 #include "res/resource.h"
 #include "settings/app_settings.h"
 #include "settings/effect_params.h"
@@ -130,7 +131,7 @@ void CRetouchDlg::FillKindList(std::span<const char* const> items, int nItemHeig
     const QSignalBlocker blocker(pList);
     pList->clear();
     for (const char* pszItem : items)
-        pList->addItem(QString::fromUtf8(pszItem));
+        pList->addItem(AfxText(pszItem));
     const int nItemHeight = pList->sizeHintForRow(0) > 0 ? pList->sizeHintForRow(0) : pList->fontMetrics().height();
     pList->resize(pList->width(), nItemHeight * nItemHeights);
     pList->setCurrentRow(nSelect >= 0 && nSelect < pList->count() ? nSelect : -1);

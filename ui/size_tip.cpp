@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "engine/image_engine.h"
+#include "platform/translation.h"
 
 namespace {
 
 QString SizeText(qint64 nBytes)
 {
     const QLocale locale(QLocale::Japanese, QLocale::Japan);
-    return QStringLiteral("%1 バイト（%2 MB）")
+    return AfxText("%1 バイト（%2 MB）")
         .arg(locale.toString(nBytes))
         .arg(locale.toString(static_cast<double>(nBytes) / (1024.0 * 1024.0), 'f', 2));
 }
@@ -26,11 +27,11 @@ std::string CSizeTip::Text(int nQuality, const std::string& strPath) const
     std::vector<uint8_t> bytes;
     QString strTip;
     if (m_engine.SaveJpegToMemory(&bytes, nQuality, m_engine.m_pWork.get()) == 0)
-        strTip = QStringLiteral("保存すると（画質 %1）: %2").arg(nQuality).arg(SizeText(static_cast<qint64>(bytes.size())));
+        strTip = AfxText("保存すると（画質 %1）: %2").arg(nQuality).arg(SizeText(static_cast<qint64>(bytes.size())));
     else
-        strTip = QStringLiteral("保存するときの大きさを計算できませんでした");
+        strTip = AfxText("保存するときの大きさを計算できませんでした");
     const QFileInfo source(QString::fromStdString(strPath));
     if (!strPath.empty() && source.isFile())
-        strTip += QStringLiteral("\n元のファイル: %1").arg(SizeText(source.size()));
+        strTip += AfxText("\n元のファイル: %1").arg(SizeText(source.size()));
     return strTip.toStdString();
 }

@@ -69,9 +69,22 @@ else
 fi
 
 "$work/root/usr/bin/lumetto-batch" --help >/dev/null || fail "the packaged lumetto-batch does not run"
+[[ "$("$work/root/usr/bin/Lumetto" --version)" == "Lumetto "* ]] || fail "the packaged Lumetto gives no version"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/Lumetto" 2>"$work/nodisplay" || status=$?
 [ "$status" = 1 ] && grep -q '^no display: Lumetto' "$work/nodisplay" || fail "the packaged Lumetto does not start"
+
+# Both programs as hardened as Debian's own, with no compiler's version string left in them.
+for program in Lumetto lumetto-batch; do
+  binary=$work/root/usr/bin/$program
+  if command -v hardening-check >/dev/null 2>&1; then
+    # Bookworm's C start-up files carry no IBT/SHSTK mark, so no program linked there gets
+    # one; the landing pads -fcf-protection puts in the code are checked instead.
+    out=$(hardening-check --nocfprotection "$binary" 2>&1) || fail "hardening-check $program: $out"
+  fi
+  objdump -d "$binary" | grep -c endbr64 >/dev/null || fail "$program has no control-flow landing pads"
+  if readelf -S "$binary" | grep -q '\.comment'; then fail "$program keeps a .comment section"; fi
+done
 
 if command -v lintian >/dev/null 2>&1; then
   status=0

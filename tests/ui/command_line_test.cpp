@@ -17,6 +17,7 @@ private slots:
     void commandLineFileOpensAsADropDoes();
     void commandLineTextFileShowsTheDecodeError();
     void noDisplayEndsWithOneLine();
+    void helpAndVersionNeedNoDisplay();
 };
 
 void CommandLineTest::commandLineNamesOneLocalFile_data()
@@ -121,3 +122,30 @@ int main(int argc, char** argv)
 }
 
 #include "command_line_test.moc"
+
+void CommandLineTest::helpAndVersionNeedNoDisplay()
+{
+    const struct {
+        QStringList args;
+        int nExit;
+        QByteArray output;
+    } cases[] = {
+        {{"--help"}, 0, "usage: Lumetto [FILE.jpg | file:///PATH/FILE.jpg]\n"},
+        {{"--version"}, 0, "Lumetto " LUMETTO_VERSION "\n"},
+        {{"--version", Dir("photo.jpg")}, 0, "Lumetto " LUMETTO_VERSION "\n"},
+        // Anywhere but first it is the ignored further argument: the window is wanted.
+        {{Dir("photo.jpg"), "--help"}, 1, ""},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* pszName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(pszName));
+    for (const auto& one : cases) {
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(LUMETTO_APP), one.args);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), one.nExit);
+        QCOMPARE(program.readAllStandardOutput(), one.output);
+    }
+}

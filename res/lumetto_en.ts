@@ -1,0 +1,267 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- The window in English. The source texts are the program's own, in Japanese, as res/,
+     settings/ and ui/ write them: change both sides together. DialogTemplate holds the
+     captions and controls of the dialog templates, which have fixed sizes. -->
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>DialogTemplate</name>
+    <message>
+        <source>るめっと V1.06</source>
+        <translation>Lumetto V1.06</translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>シャープ</source>
+        <translation>Sharpen</translation>
+    </message>
+    <message>
+        <source>鉛筆画</source>
+        <translation>Pencil</translation>
+    </message>
+    <message>
+        <source>ソフト</source>
+        <translation>Soften</translation>
+    </message>
+    <message>
+        <source>彩度</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>自動補正</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>額縁</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>グラス</source>
+        <translation>Glass</translation>
+    </message>
+    <message>
+        <source>深度</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>ここにファイルをドラック＆ドロップするか、開くボタンでファイルを開いてください。</source>
+        <translation>Drop a JPEG file here, or press Open to choose one.</translation>
+    </message>
+    <message>
+        <source>縮小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>バージョン情報 るめっと</source>
+        <translation>About Lumetto</translation>
+    </message>
+    <message>
+        <source>るめっと Version 1.0.0.1</source>
+        <translation>Lumetto Version 1.0.0.1</translation>
+    </message>
+    <message>
+        <source>Linux 版 Lumetto project</source>
+        <translation>Lumetto project, Linux edition</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>深度</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>縁取り</source>
+        <translation>Edges</translation>
+    </message>
+    <message>
+        <source>濃さ</source>
+        <translation>Density</translation>
+    </message>
+    <message>
+        <source>色相</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>彩度</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>明度</source>
+        <translation>Lightness</translation>
+    </message>
+    <message>
+        <source>ほそい額縁</source>
+        <translation>Thin frame</translation>
+    </message>
+    <message>
+        <source>中くらい額縁</source>
+        <translation>Medium frame</translation>
+    </message>
+    <message>
+        <source>ふとい額縁</source>
+        <translation>Thick frame</translation>
+    </message>
+    <message>
+        <source>こまかいギザギザ額縁</source>
+        <translation>Fine zigzag frame</translation>
+    </message>
+    <message>
+        <source>あらいギザギザ額縁</source>
+        <translation>Coarse zigzag frame</translation>
+    </message>
+    <message>
+        <source>まるい額縁</source>
+        <translation>Rounded frame</translation>
+    </message>
+    <message>
+        <source>うすいドット額縁</source>
+        <translation>Faint dotted frame</translation>
+    </message>
+    <message>
+        <source>はっきりドット額縁</source>
+        <translation>Bold dotted frame</translation>
+    </message>
+    <message>
+        <source>細かいグラス</source>
+        <translation>Fine glass</translation>
+    </message>
+    <message>
+        <source>中くらいのグラス</source>
+        <translation>Medium glass</translation>
+    </message>
+    <message>
+        <source>あらいグラス</source>
+        <translation>Coarse glass</translation>
+    </message>
+    <message>
+        <source>元の写真</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>閉じる(&amp;C)</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>バージョン情報 Lumetto(&amp;A)...</source>
+        <translation>&amp;About Lumetto...</translation>
+    </message>
+    <message>
+        <source>保存時に位置情報(GPS)を除く(&amp;G)</source>
+        <translation>Leave out the &amp;GPS position when saving</translation>
+    </message>
+    <message>
+        <source>保存時にメタデータをすべて除く(&amp;M)</source>
+        <translation>Leave out all &amp;metadata when saving</translation>
+    </message>
+    <message>
+        <source>レシピを保存...</source>
+        <translation>Save recipe...</translation>
+    </message>
+    <message>
+        <source>複数の写真に適用...</source>
+        <translation>Apply to several photos...</translation>
+    </message>
+    <message>
+        <source>通知</source>
+        <translation>Lumetto</translation>
+    </message>
+    <message>
+        <source>効果をそのまま引き継ぎますか？</source>
+        <translation>Carry the effect over to the next one?</translation>
+    </message>
+    <message>
+        <source>JPGファイルで無いか、JPGファイルの読み込みに失敗しました。</source>
+        <translation>This is not a JPG file, or it could not be read.</translation>
+    </message>
+    <message>
+        <source>ファイルの保存に失敗しました。</source>
+        <translation>The file could not be saved.</translation>
+    </message>
+    <message>
+        <source>ファイルを保存しましたか？このまま終了してよろしいですか？</source>
+        <translation>Have you saved the file? Exit anyway?</translation>
+    </message>
+    <message>
+        <source>レシピの保存に失敗しました。</source>
+        <translation>The recipe could not be saved.</translation>
+    </message>
+    <message>
+        <source>全て(*.*)</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>レシピ(*.txt)</source>
+        <translation>Recipe</translation>
+    </message>
+    <message>
+        <source>%1 / %2 枚</source>
+        <translation>%1 / %2 photos</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>複数の写真に適用</source>
+        <translation>Apply to several photos</translation>
+    </message>
+    <message>
+        <source>書き込んだファイル:
+</source>
+        <translation>Written:
+</translation>
+    </message>
+    <message>
+        <source>なし
+</source>
+        <translation>none
+</translation>
+    </message>
+    <message>
+        <source>
+失敗したファイル:
+</source>
+        <translation>
+Failed:
+</translation>
+    </message>
+    <message>
+        <source>
+キャンセルしたファイル: %1
+</source>
+        <translation>
+Cancelled: %1
+</translation>
+    </message>
+    <message>
+        <source>%1 バイト（%2 MB）</source>
+        <translation>%1 bytes (%2 MB)</translation>
+    </message>
+    <message>
+        <source>保存すると（画質 %1）: %2</source>
+        <translation>Saved at quality %1: %2</translation>
+    </message>
+    <message>
+        <source>保存するときの大きさを計算できませんでした</source>
+        <translation>The saved size could not be worked out</translation>
+    </message>
+    <message>
+        <source>
+元のファイル: %1</source>
+        <translation>
+Opened file: %1</translation>
+    </message>
+</context>
+</TS>
