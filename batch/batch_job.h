@@ -21,6 +21,7 @@ struct BatchSettings {
     bool bStripMetadata = false;    // bare JPEG files, as without metadata
     bool bStripGps = false;         // JPEG files without the GPS position
     bool bKeepExisting = false;     // an existing output is left alone and counted as skipped
+    bool bStrict = false;           // an input the JPEG library warned about is not written
     int nJobs = 1;                  // files at once, each on a thread of its own when above 1
 };
 
@@ -32,7 +33,7 @@ struct BatchMessage {
 struct FileOutcome {
     enum class Status { Written, Skipped, Failed, Cancelled };
     Status status = Status::Failed;
-    std::vector<BatchMessage> messages;
+    std::vector<BatchMessage> messages;  // a warning among them: written with warnings
     int nWidth = 0;  // of the result
     int nHeight = 0;
     long long nBytes = -1;  // of the written file

@@ -12,6 +12,7 @@
 
 #include "batch/follow_decode.h"
 #include "batch/picture_files.h"
+#include "batch/quote_name.h"
 #include "batch/output_commit.h"
 #include "engine/effect_setup.h"
 #include "engine/image_engine.h"
@@ -45,8 +46,10 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
     // The library's words: while decoding they are warnings about the input, while
     // encoding they are the reason the output failed.
     bool bEncoding = false;
+    bool bDamaged = false;
     std::string strEncodeError;
     engine.m_onJpegMessage = [&](const std::string& strMessage) {
+        bDamaged |= !bEncoding;
         if (!bEncoding)
             outcome.messages.push_back({false, file.strLabel + ": " + strMessage});
         else
@@ -72,7 +75,7 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
             switch (followed.status) {
             case FollowResult::Status::Failed:
                 if (followed.bEncoder)
-                    return fail(file.strOutput + ": " + (strEncodeError.empty() ? followed.strError : strEncodeError));
+                    return fail(QuoteName(file.strOutput) + ": " + (strEncodeError.empty() ? followed.strError : strEncodeError));
                 return fail(followed.strError);
             case FollowResult::Status::Written: bWritten = bRead = true; break;
             case FollowResult::Status::Decoded: bRead = true; break;
@@ -81,6 +84,8 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
     }
     if (!bRead && !ReadPicture(engine, file.strInput, settings.nReduce, &strError))
         return fail(strError);
+    if (settings.bStrict && bDamaged)
+        return fail("not written: the input is damaged (--strict)");
     // Damaged metadata stops nothing; one warning says what was left out.
     const bool bExif = engine.m_metadata.bExifUnreadable, bIcc = engine.m_metadata.bIccUnreadable;
     if (bExif || bIcc)
@@ -109,7 +114,7 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
             return fail(strError);
         bEncoding = true;
         if (!WritePicture(engine, pResult, output.Path(), file.format, settings.nQuality, &strError))
-            return fail(file.strOutput + ": " + (strEncodeError.empty() ? strError : strEncodeError));
+            return fail(QuoteName(file.strOutput) + ": " + (strEncodeError.empty() ? strError : strEncodeError));
     }
     outcome.nBytes = output.Size();
     if (isCancelled()) {

@@ -71,7 +71,7 @@ std::string OptionGiven(const std::string& strArgument)
 
 enum LongOnly {
     kSeed = 256, kRecipe, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion,
-    kNoAutoOrient, kStrip, kStripGps,
+    kNoAutoOrient, kStrip, kStripGps, kStrict,
 };
 
 // The options that shape what is done to each picture, the ones a recipe may hold too.
@@ -151,6 +151,8 @@ const char* BatchUsage()
         "      --suffix S      derived names are <stem>S.<ext> (default m)\n"
         "      --unique        number clashing output names instead of refusing them\n"
         "      --no-clobber    leave existing outputs alone, counted as skipped\n"
+        "      --strict        a JPEG input the library warns about (damaged, cut short)\n"
+        "                      is not written and counts as failed\n"
         "  -j, --jobs N        files at once, each on a thread (default: one per core)\n"
         "      --files-from F  input names from F, one a line ('-': standard input)\n"
         "  -0, --null          names in --files-from end with NUL, as find -print0 writes\n"
@@ -185,6 +187,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         {"dry-run", no_argument, nullptr, 'n'},
         {"no-clobber", no_argument, nullptr, kNoClobber},
         {"unique", no_argument, nullptr, kUnique},
+        {"strict", no_argument, nullptr, kStrict},
         {"verbose", no_argument, nullptr, 'v'},
         {"quiet", no_argument, nullptr, kQuiet},
         {"help", no_argument, nullptr, 'h'},
@@ -257,6 +260,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         case kStrip: options.bStrip = true; break;
         case kStripGps: options.bStripGps = true; break;
         case kUnique: options.bUnique = true; break;
+        case kStrict: options.bStrict = true; break;
         case 'v': options.bVerbose = true; break;
         case kQuiet: options.bQuiet = true; break;
         case 'h': options.bHelp = true; break;

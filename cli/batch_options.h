@@ -26,6 +26,7 @@ struct BatchOptions {
     bool bNullSeparated = false;        // -0
     bool bDryRun = false;
     bool bNoClobber = false;
+    bool bStrict = false;
     bool bUnique = false;
     bool bVerbose = false;
     bool bQuiet = false;

@@ -201,7 +201,7 @@ TEST_F(BatchTool, RecipeOptionsStandWhereTheRecipeIs)
         {"-o out.jpg\n", "a recipe holds only -r, -q, -e and --seed"},
         {"--recipe other.txt\n", "a recipe holds only"},
         {"-e sharp:50\nphoto.jpg\n", "recipe.txt:2: a recipe names no input"},
-        {"-e sharp:500\n", "recipe.txt:1: sharp DEPTH must be an integer from 0 to 100"},
+        {"-e sharp:500\n", "recipe.txt:1: sharp DEPTH must be an integer from 0 to 100, not '500', in the line '-e sharp:500'"},
         {"-e sharp -e soft --seed 3\n", "a seeded -e stands on a line of its own"},
     };
     for (const Bad& bad : bads) {
@@ -210,7 +210,23 @@ TEST_F(BatchTool, RecipeOptionsStandWhereTheRecipeIs)
         EXPECT_EQ(result.nExit, 2) << bad.pszText;
         EXPECT_NE(result.strErr.find(bad.pMessage), std::string::npos) << result.strErr;
     }
-    const RunResult missing = RunBatch({"--recipe", m_dir.Path("none.txt"), strPhoto});
-    EXPECT_EQ(missing.nExit, 2);
-    EXPECT_NE(missing.strErr.find("cannot read the recipe"), std::string::npos) << missing.strErr;
+    // What cannot be read whole is no recipe, and no message repeats much of it.
+    std::filesystem::create_directory(m_dir.Path("folder"));
+    WriteFileBytes(m_dir.Path("huge.txt"), "-e soft\n" + std::string(2 << 20, '#'));
+    WriteFileBytes(m_dir.Path("wide.txt"), "-e soft\n" + std::string(5000, 'a') + "\n");
+    const struct Unreadable {
+        std::string strRecipe;
+        const char* pMessage;
+    } unreadables[] = {
+        {m_dir.Path("none.txt"), "cannot read the recipe '"},
+        {m_dir.Path("folder"), "folder': Is a directory"},
+        {m_dir.Path("huge.txt"), "huge.txt': larger than 1 MB"},
+        {m_dir.Path("wide.txt"), "wide.txt:2: a line longer than 4096 bytes, in the line 'aaaa"},
+    };
+    for (const Unreadable& u : unreadables) {
+        const RunResult result = RunBatch({"--recipe", u.strRecipe, strPhoto});
+        EXPECT_EQ(result.nExit, 2) << u.strRecipe;
+        EXPECT_NE(result.strErr.find(u.pMessage), std::string::npos) << result.strErr;
+        EXPECT_LT(result.strErr.size(), 400u);
+    }
 }
