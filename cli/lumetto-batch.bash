@@ -1,4 +1,13 @@
 # bash completion for lumetto-batch
+# Names go into COMPREPLY one a line (never split at spaces), marked as file names so that
+# bash quotes them.
+_lumetto_batch_files()
+{
+    local IFS=$'\n'
+    compopt -o filenames 2>/dev/null
+    COMPREPLY=($(compgen "$@" -- "$cur"))
+}
+
 _lumetto_batch()
 {
     local cur prev
@@ -12,17 +21,16 @@ _lumetto_batch()
             compopt -o nospace 2>/dev/null
             return ;;
         -q|--quality|-j|--jobs|--seed|--suffix|--max-pixels) return ;;
-        -o|--output|--files-from)
-            compopt -o filenames 2>/dev/null
-            COMPREPLY=($(compgen -f -- "$cur"))
-            return ;;
+        -o|--output|--files-from|--recipe) _lumetto_batch_files -f; return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-r --reduce -q --quality -e --effect --seed -o --output -f --format
-            --suffix --unique --no-clobber -j --jobs --files-from -0 --null -n --dry-run -v --verbose
-            --quiet --max-pixels --no-auto-orient --strip --strip-gps -h --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '-r --reduce -q --quality -e --effect --seed --recipe -o --output
+            -f --format --suffix --unique --no-clobber --strict -j --jobs --files-from -0 --null
+            -n --dry-run -v --verbose --quiet --max-pixels --no-auto-orient --strip --strip-gps
+            -h --help --version' -- "$cur"))
         return
     fi
+    local IFS=$'\n'
     compopt -o filenames 2>/dev/null
     COMPREPLY=($(compgen -f -X '!*.@(jpg|jpeg|JPG|JPEG|bmp|BMP|ppm|PPM)' -- "$cur") $(compgen -d -- "$cur"))
 }
