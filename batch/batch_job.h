@@ -22,6 +22,7 @@ struct BatchSettings {
     bool bStripGps = false;         // JPEG files without the GPS position
     bool bKeepExisting = false;     // an existing output is left alone and counted as skipped
     bool bStrict = false;           // an input the JPEG library warned about is not written
+    bool bPreserveTimes = false;    // outputs take their input's access and modification times
     int nJobs = 1;                  // files at once, each on a thread of its own when above 1
 };
 

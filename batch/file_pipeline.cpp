@@ -38,6 +38,15 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
         return outcome;
     }
 
+    // Taken before the decode reads the input and moves its access time.
+    struct timespec inputTimes[2] = {};
+    if (settings.bPreserveTimes) {
+        if (stat(file.strInput.c_str(), &info) != 0)
+            return fail(std::string("cannot read its times: ") + std::strerror(errno));
+        inputTimes[0] = info.st_atim;
+        inputTimes[1] = info.st_mtim;
+    }
+
     CImageEngine engine(settings.seed);  // seeds its generator and fills its table, as the window's start does
     engine.m_nMaxPixels = settings.nMaxPixels;
     engine.m_bAutoOrient = settings.bAutoOrient;
@@ -121,6 +130,8 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
         outcome.status = FileOutcome::Status::Cancelled;
         return outcome;
     }
+    if (settings.bPreserveTimes && !output.SetTimes(inputTimes, &strError))
+        return fail(strError);
     if (hooks.beforeCommit)
         hooks.beforeCommit();
 

@@ -151,6 +151,7 @@ const char* BatchUsage()
         "      --suffix S      derived names are <stem>S.<ext> (default m)\n"
         "      --unique        number clashing output names instead of refusing them\n"
         "      --no-clobber    leave existing outputs alone, counted as skipped\n"
+        "  -p, --preserve      outputs keep their input's modification and access times\n"
         "      --strict        a JPEG input the library warns about (damaged, cut short)\n"
         "                      is not written and counts as failed\n"
         "  -j, --jobs N        files at once, each on a thread (default: one per core)\n"
@@ -188,6 +189,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         {"no-clobber", no_argument, nullptr, kNoClobber},
         {"unique", no_argument, nullptr, kUnique},
         {"strict", no_argument, nullptr, kStrict},
+        {"preserve", no_argument, nullptr, 'p'},
         {"verbose", no_argument, nullptr, 'v'},
         {"quiet", no_argument, nullptr, kQuiet},
         {"help", no_argument, nullptr, 'h'},
@@ -198,7 +200,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
     opterr = 0;  // our own one-line messages
     optind = 0;  // a fresh scan, also when called again
     for (;;) {
-        const int nOption = getopt_long(argc, argv, ":r:q:e:o:f:j:0nvh", kOptions, nullptr);
+        const int nOption = getopt_long(argc, argv, ":r:q:e:o:f:j:0nvhp", kOptions, nullptr);
         if (nOption == -1)
             break;
         long nValue = 0;
@@ -261,6 +263,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         case kStripGps: options.bStripGps = true; break;
         case kUnique: options.bUnique = true; break;
         case kStrict: options.bStrict = true; break;
+        case 'p': options.bPreserve = true; break;
         case 'v': options.bVerbose = true; break;
         case kQuiet: options.bQuiet = true; break;
         case 'h': options.bHelp = true; break;

@@ -27,6 +27,7 @@ struct BatchOptions {
     bool bDryRun = false;
     bool bNoClobber = false;
     bool bStrict = false;
+    bool bPreserve = false;
     bool bUnique = false;
     bool bVerbose = false;
     bool bQuiet = false;

@@ -164,6 +164,7 @@ int main(int argc, char** argv)
     settings.bStripGps = options.bStripGps;
     settings.bKeepExisting = options.bNoClobber;
     settings.bStrict = options.bStrict;
+    settings.bPreserveTimes = options.bPreserve;
     settings.nJobs = options.nJobs ? options.nJobs : CoreCount();
     settings.steps = options.effects;
     const std::vector<PlannedFile> plan = PlanOutputs(inputs, rule, labels);
