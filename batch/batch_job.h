@@ -14,6 +14,7 @@
 struct BatchSettings {
     int nReduce = 1;   // JPEG decode reduction: 1, 2, 4 or 8
     int nQuality = 60;
+    JpegEncoding encoding;          // progressive, optimised tables, chroma sampling
     std::vector<EffectStep> steps;  // each works on the previous result
     std::optional<unsigned> seed;   // every file starts from it; the clock otherwise
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;  // JPEG decode budget

@@ -52,6 +52,7 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
     engine.m_bAutoOrient = settings.bAutoOrient;
     engine.m_bStripMetadata = settings.bStripMetadata;
     engine.m_bStripGps = settings.bStripGps;
+    engine.m_encoding = settings.encoding;
     // The library's words: while decoding they are warnings about the input, while
     // encoding they are the reason the output failed.
     bool bEncoding = false;

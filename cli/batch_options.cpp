@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -71,7 +72,7 @@ std::string OptionGiven(const std::string& strArgument)
 
 enum LongOnly {
     kSeed = 256, kRecipe, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion,
-    kNoAutoOrient, kStrip, kStripGps, kStrict,
+    kNoAutoOrient, kStrip, kStripGps, kStrict, kProgressive, kOptimize, kSampling,
 };
 
 // The options that shape what is done to each picture, the ones a recipe may hold too.
@@ -130,9 +131,12 @@ bool ApplyRecipeOption(const std::string& strName, const std::string& strValue, 
 const char* BatchUsage()
 {
     static const std::string strUsage =
-        "usage: lumetto-batch [options] INPUT...    one INPUT with -o FILE; any number with -o DIR/\n"
+        "usage: lumetto-batch [options] INPUT...   (one with -o FILE, any with -o DIR/)\n"
         "  -r, --reduce N      decode reduction for JPEG input: 1, 2, 4 or 8 (default 1)\n"
         "  -q, --quality Q     JPEG quality from 1 to 100 (default 60)\n"
+        "      --progressive   write progressive JPEG files (default: baseline)\n"
+        "      --optimize      optimal Huffman tables: smaller files, the same pixels\n"
+        "      --sampling S    chroma sampling 444, 422 or 420 (default 420)\n"
         "  -e, --effect EFFECT repeatable; each applies to the previous result:\n" +
         EffectUsage() +
         "      --seed N        seed the random effects with N instead of the clock;\n"
@@ -190,6 +194,9 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         {"unique", no_argument, nullptr, kUnique},
         {"strict", no_argument, nullptr, kStrict},
         {"preserve", no_argument, nullptr, 'p'},
+        {"progressive", no_argument, nullptr, kProgressive},
+        {"optimize", no_argument, nullptr, kOptimize},
+        {"sampling", required_argument, nullptr, kSampling},
         {"verbose", no_argument, nullptr, 'v'},
         {"quiet", no_argument, nullptr, kQuiet},
         {"help", no_argument, nullptr, 'h'},
@@ -264,6 +271,15 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         case kUnique: options.bUnique = true; break;
         case kStrict: options.bStrict = true; break;
         case 'p': options.bPreserve = true; break;
+        case kProgressive: options.encoding.bProgressive = true; break;
+        case kOptimize: options.encoding.bOptimize = true; break;
+        case kSampling:
+            if (std::strcmp(optarg, "444") != 0 && std::strcmp(optarg, "422") != 0 && std::strcmp(optarg, "420") != 0) {
+                *pError = std::string("the sampling must be 444, 422 or 420, not '") + optarg + "'";
+                return false;
+            }
+            options.encoding.nSampling = std::atoi(optarg);
+            break;
         case 'v': options.bVerbose = true; break;
         case kQuiet: options.bQuiet = true; break;
         case 'h': options.bHelp = true; break;

@@ -12,6 +12,7 @@
 struct BatchOptions {
     int nReduce = 1;
     int nQuality = 60;
+    JpegEncoding encoding;
     std::vector<EffectRequest> effects;
     std::optional<unsigned> seed;
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;

@@ -16,6 +16,7 @@ _lumetto_batch()
     case $prev in
         -r|--reduce) COMPREPLY=($(compgen -W '1 2 4 8' -- "$cur")); return ;;
         -f|--format) COMPREPLY=($(compgen -W 'jpg bmp ppm' -- "$cur")); return ;;
+        --sampling) COMPREPLY=($(compgen -W '444 422 420' -- "$cur")); return ;;
         -e|--effect)
             COMPREPLY=($(compgen -W 'sharp: pencil: soft saturation: auto frame: glass:' -- "$cur"))
             compopt -o nospace 2>/dev/null
@@ -24,7 +25,7 @@ _lumetto_batch()
         -o|--output|--files-from|--recipe) _lumetto_batch_files -f; return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-r --reduce -q --quality -e --effect --seed --recipe -o --output
+        COMPREPLY=($(compgen -W '-r --reduce -q --quality --progressive --optimize --sampling -e --effect --seed --recipe -o --output
             -f --format --suffix --unique --no-clobber --strict -p --preserve -j --jobs --files-from -0 --null
             -n --dry-run -v --verbose --quiet --max-pixels --no-auto-orient --strip --strip-gps
             -h --help --version' -- "$cur"))

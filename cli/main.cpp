@@ -157,6 +157,7 @@ int main(int argc, char** argv)
     BatchSettings settings;
     settings.nReduce = options.nReduce;
     settings.nQuality = options.nQuality;
+    settings.encoding = options.encoding;
     settings.seed = options.seed;
     settings.nMaxPixels = options.nMaxPixels;
     settings.bAutoOrient = !options.bNoAutoOrient;
@@ -176,6 +177,12 @@ int main(int argc, char** argv)
             strStack += " -e " + DescribeEffectRequest(request);
         if (settings.seed)
             strStack += " --seed " + std::to_string(*settings.seed);
+        if (settings.encoding.bProgressive)
+            strStack += " --progressive";
+        if (settings.encoding.bOptimize)
+            strStack += " --optimize";
+        if (settings.encoding.nSampling != JpegEncoding{}.nSampling)
+            strStack += " --sampling " + std::to_string(settings.encoding.nSampling);
         std::printf("%s\n", strStack.c_str());
         size_t nRefused = 0;
         for (const PlannedFile& file : plan) {

@@ -168,12 +168,32 @@ TEST_F(BatchTool, EncodeMatchesTheLibrarysOwnTool)
         GTEST_SKIP() << "cjpeg is not installed";
     const std::string strPhoto = Photo("p.jpg", 67, 45);
     ASSERT_EQ(RunBatch({strPhoto, "-o", m_dir.Path("in.bmp")}).nExit, 0);
-    ASSERT_EQ(RunBatch({m_dir.Path("in.bmp"), "-q", "75", "-o", m_dir.Path("ours.jpg")}).nExit, 0);
-    ASSERT_EQ(RunProgram({"cjpeg", "-quality", "75", "-baseline", "-outfile", m_dir.Path("theirs.jpg"), m_dir.Path("in.bmp")},
-                  m_dir.Path("cjpeg.txt"))
-                  .nExit,
-              0);
-    EXPECT_EQ(ReadFileBytes(m_dir.Path("ours.jpg")), ReadFileBytes(m_dir.Path("theirs.jpg")));
+    const struct Choice {
+        std::vector<std::string> ours;
+        std::vector<std::string> theirs;
+    } choices[] = {
+        {{}, {"-baseline"}},
+        {{"--progressive"}, {"-progressive"}},
+        {{"--optimize"}, {"-optimize"}},
+        {{"--sampling=444"}, {"-sample", "1x1"}},
+        {{"--sampling", "422"}, {"-sample", "2x1"}},
+        {{"--sampling", "420"}, {"-sample", "2x2"}},
+        {{"--progressive", "--optimize", "--sampling", "444"}, {"-progressive", "-optimize", "-sample", "1x1"}},
+    };
+    for (const Choice& choice : choices) {
+        std::vector<std::string> ours = {m_dir.Path("in.bmp"), "-q", "75", "-o", m_dir.Path("ours.jpg")};
+        ours.insert(ours.end(), choice.ours.begin(), choice.ours.end());
+        ASSERT_EQ(RunBatch(ours).nExit, 0);
+        std::vector<std::string> theirs = {"cjpeg", "-quality", "75", "-outfile", m_dir.Path("theirs.jpg")};
+        theirs.insert(theirs.end(), choice.theirs.begin(), choice.theirs.end());
+        theirs.push_back(m_dir.Path("in.bmp"));
+        ASSERT_EQ(RunProgram(theirs, m_dir.Path("cjpeg.txt")).nExit, 0);
+        EXPECT_EQ(ReadFileBytes(m_dir.Path("ours.jpg")), ReadFileBytes(m_dir.Path("theirs.jpg"))) << theirs[5];
+    }
+    // The encoder that follows an effect makes the same choices.
+    ASSERT_EQ(RunBatch({strPhoto, "-e", "sharp", "--progressive", "-o", m_dir.Path("followed.jpg")}).nExit, 0);
+    EXPECT_NE(ReadFileBytes(m_dir.Path("followed.jpg")).find("\xFF\xC2"), std::string::npos);  // progressive frame
+    EXPECT_EQ(RunBatch({strPhoto, "--sampling", "411"}).nExit, 2);
 }
 
 TEST_F(BatchTool, RecipeOptionsStandWhereTheRecipeIs)

@@ -67,6 +67,8 @@ TEST(EffectDocs, EveryOptionOfTheHelpIsInTheManualPageAndTheCompletion)
             options.insert((*it)[2]);
     }
     EXPECT_GT(options.size(), 20u);
+    for (size_t nStart = 0, nEnd; (nEnd = strUsage.find('\n', nStart)) != std::string::npos; nStart = nEnd + 1)
+        EXPECT_LE(nEnd - nStart, 80u) << strUsage.substr(nStart, nEnd - nStart);
     for (const std::string& strOption : options) {
         std::string strRoff;  // a pattern for "--max-pixels" as the page spells it: "\-\-max\-pixels"
         for (char c : strOption)
