@@ -15,6 +15,7 @@ struct BatchSettings {
     int nReduce = 1;   // JPEG decode reduction: 1, 2, 4 or 8
     int nQuality = 60;
     JpegEncoding encoding;          // progressive, optimised tables, chroma sampling
+    long long nTargetBytes = 0;     // JPEG outputs at the highest quality that fits; 0: nQuality
     std::vector<EffectStep> steps;  // each works on the previous result
     std::optional<unsigned> seed;   // every file starts from it; the clock otherwise
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;  // JPEG decode budget
@@ -39,4 +40,5 @@ struct FileOutcome {
     int nWidth = 0;  // of the result
     int nHeight = 0;
     long long nBytes = -1;  // of the written file
+    int nQuality = 0;       // the one chosen to fit a target size; 0: none was
 };

@@ -13,6 +13,7 @@
 #include "batch/follow_decode.h"
 #include "batch/picture_files.h"
 #include "batch/quote_name.h"
+#include "batch/target_size.h"
 #include "batch/output_commit.h"
 #include "engine/effect_setup.h"
 #include "engine/image_engine.h"
@@ -72,7 +73,7 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
     // the same bytes as the steps one after another, in little more than the decode's time.
     bool bWritten = false;
     bool bRead = false;
-    if (settings.steps.size() == 1 && file.format == PictureFormat::Jpeg) {
+    if (settings.steps.size() == 1 && file.format == PictureFormat::Jpeg && settings.nTargetBytes == 0) {
         ApplyEffectValues(engine, settings.steps[0].nType, settings.steps[0].nValues);
         if (engine.RowReach() >= 0) {
             if (!output.Open(&strError))
@@ -123,8 +124,15 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
         if (!output.Open(&strError))
             return fail(strError);
         bEncoding = true;
-        if (!WritePicture(engine, pResult, output.Path(), file.format, settings.nQuality, &strError))
+        if (file.format == PictureFormat::Jpeg && settings.nTargetBytes > 0) {
+            std::vector<uint8_t> bytes;
+            if (!EncodeToSize(engine, pResult, settings.nTargetBytes, &bytes, &outcome.nQuality, &strError))
+                return fail(strEncodeError.empty() ? strError : strEncodeError);
+            if (!WriteBytes(output.Path(), bytes, &strError))
+                return fail(QuoteName(file.strOutput) + ": " + strError);
+        } else if (!WritePicture(engine, pResult, output.Path(), file.format, settings.nQuality, &strError)) {
             return fail(QuoteName(file.strOutput) + ": " + (strEncodeError.empty() ? strError : strEncodeError));
+        }
     }
     outcome.nBytes = output.Size();
     if (isCancelled()) {

@@ -11,6 +11,7 @@
 #include <getopt.h>
 
 #include "batch/signal_cleanup.h"
+#include "batch/target_size.h"
 #include "cli/parse_int.h"
 #include "cli/recipe_file.h"
 #include "settings/effect_params.h"
@@ -72,7 +73,7 @@ std::string OptionGiven(const std::string& strArgument)
 
 enum LongOnly {
     kSeed = 256, kRecipe, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion,
-    kNoAutoOrient, kStrip, kStripGps, kStrict, kProgressive, kOptimize, kSampling,
+    kNoAutoOrient, kStrip, kStripGps, kStrict, kProgressive, kOptimize, kSampling, kTargetSize,
 };
 
 // The options that shape what is done to each picture, the ones a recipe may hold too.
@@ -137,6 +138,8 @@ const char* BatchUsage()
         "      --progressive   write progressive JPEG files (default: baseline)\n"
         "      --optimize      optimal Huffman tables: smaller files, the same pixels\n"
         "      --sampling S    chroma sampling 444, 422 or 420 (default 420)\n"
+        "      --target-size SIZE  JPEG files at the highest quality that keeps them\n"
+        "                      within SIZE bytes (k = 1024, M = 1024 k), in place of -q\n"
         "  -e, --effect EFFECT repeatable; each applies to the previous result:\n" +
         EffectUsage() +
         "      --seed N        seed the random effects with N instead of the clock;\n"
@@ -197,6 +200,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         {"progressive", no_argument, nullptr, kProgressive},
         {"optimize", no_argument, nullptr, kOptimize},
         {"sampling", required_argument, nullptr, kSampling},
+        {"target-size", required_argument, nullptr, kTargetSize},
         {"verbose", no_argument, nullptr, 'v'},
         {"quiet", no_argument, nullptr, kQuiet},
         {"help", no_argument, nullptr, 'h'},
@@ -279,6 +283,13 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
                 return false;
             }
             options.encoding.nSampling = std::atoi(optarg);
+            break;
+        case kTargetSize:
+            if (!ParseByteSize(optarg, &options.nTargetBytes)) {
+                *pError = std::string("the target size must be a number of bytes with k or M, not '") + optarg + "'";
+                return false;
+            }
+            options.strTargetSize = optarg;
             break;
         case 'v': options.bVerbose = true; break;
         case kQuiet: options.bQuiet = true; break;

@@ -13,6 +13,8 @@ struct BatchOptions {
     int nReduce = 1;
     int nQuality = 60;
     JpegEncoding encoding;
+    long long nTargetBytes = 0;  // --target-size
+    std::string strTargetSize;   // as given
     std::vector<EffectRequest> effects;
     std::optional<unsigned> seed;
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;

@@ -45,7 +45,8 @@ void ConsoleReport::FileFinished(const PlannedFile& file, const FileOutcome& out
             // A device or FIFO written directly has no size to tell.
             WriteLine(file.strLabel + " -> " + QuoteName(file.strOutput) + " (" + std::to_string(outcome.nWidth) + "x" +
                           std::to_string(outcome.nHeight) +
-                          (outcome.nBytes >= 0 ? ", " + std::to_string(outcome.nBytes) + " bytes)" : ")"),
+                          (outcome.nBytes >= 0 ? ", " + std::to_string(outcome.nBytes) + " bytes" : "") +
+                          (outcome.nQuality > 0 ? ", quality " + std::to_string(outcome.nQuality) + ")" : ")"),
                       false);
             break;
         case FileOutcome::Status::Skipped:

@@ -158,6 +158,7 @@ int main(int argc, char** argv)
     settings.nReduce = options.nReduce;
     settings.nQuality = options.nQuality;
     settings.encoding = options.encoding;
+    settings.nTargetBytes = options.nTargetBytes;
     settings.seed = options.seed;
     settings.nMaxPixels = options.nMaxPixels;
     settings.bAutoOrient = !options.bNoAutoOrient;
@@ -177,6 +178,8 @@ int main(int argc, char** argv)
             strStack += " -e " + DescribeEffectRequest(request);
         if (settings.seed)
             strStack += " --seed " + std::to_string(*settings.seed);
+        if (options.strTargetSize.size())
+            strStack += " --target-size " + options.strTargetSize;
         if (settings.encoding.bProgressive)
             strStack += " --progressive";
         if (settings.encoding.bOptimize)

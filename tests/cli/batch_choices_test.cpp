@@ -54,3 +54,36 @@ TEST_F(BatchTool, PreserveKeepsTheInputsTimes)
     ASSERT_EQ(Run(m_dir.Path(), {"p.jpg", "-o", "plain.jpg"}).nExit, 0);
     EXPECT_GT(ModificationTime(m_dir.Path("plain.jpg")).tv_sec, times[1].tv_sec);
 }
+
+TEST_F(BatchTool, TargetSizeIsTheHighestQualityThatFits)
+{
+    WriteTestJpeg(m_dir.Path("p.jpg"), 96, 72, [](int x, int y) { return Rgb{uint8_t(x * 7 ^ y), uint8_t(y * 5), uint8_t(x * y)}; },
+                  JpegKind::WithExif);
+    // The sizes -q gives, the metadata included.
+    std::vector<long long> sizes(101, 0);
+    for (int q = 1; q <= 100; ++q) {
+        ASSERT_EQ(Run(m_dir.Path(), {"-e", "soft", "-q", std::to_string(q), "p.jpg", "-o", "q.jpg"}).nExit, 0);
+        sizes[q] = static_cast<long long>(ReadFileBytes(m_dir.Path("q.jpg")).size());
+    }
+    for (long long nTarget : {sizes[1], sizes[37], sizes[37] + 1, sizes[80] - 1, sizes[100], sizes[100] * 4}) {
+        int nBest = 1;
+        for (int q = 1; q <= 100; ++q)
+            if (sizes[q] <= nTarget)
+                nBest = q;
+        const Outcome outcome = Run(m_dir.Path(), {"-v", "-e", "soft", "--target-size", std::to_string(nTarget), "p.jpg", "-o", "t.jpg"});
+        ASSERT_EQ(outcome.nExit, 0) << outcome.strErr;
+        EXPECT_NE(outcome.strErr.find("quality " + std::to_string(nBest) + ")"), std::string::npos) << outcome.strErr;
+        ASSERT_EQ(Run(m_dir.Path(), {"-e", "soft", "-q", std::to_string(nBest), "p.jpg", "-o", "q.jpg"}).nExit, 0);
+        EXPECT_EQ(ReadFileBytes(m_dir.Path("t.jpg")), ReadFileBytes(m_dir.Path("q.jpg"))) << nTarget;
+    }
+    const Outcome tooSmall = Run(m_dir.Path(), {"-e", "soft", "--target-size", std::to_string(sizes[1] - 1), "p.jpg", "-o", "t.jpg"});
+    EXPECT_EQ(tooSmall.nExit, 1);
+    EXPECT_NE(tooSmall.strErr.find("p.jpg: cannot be made " + std::to_string(sizes[1] - 1) +
+                                   " bytes or smaller: at quality 1 it takes " + std::to_string(sizes[1]) + " bytes"),
+              std::string::npos)
+        << tooSmall.strErr;
+    for (const char* pSize : {"1k", "2M", "1K"})
+        EXPECT_EQ(Run(m_dir.Path(), {"-n", "--target-size", pSize, "p.jpg"}).nExit, 0) << pSize;
+    for (const char* pSize : {"0", "-5k", "5x", "k", "2G", "99999999999999M"})
+        EXPECT_EQ(Run(m_dir.Path(), {"--target-size", pSize, "p.jpg"}).nExit, 2) << pSize;
+}
