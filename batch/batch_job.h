@@ -12,10 +12,12 @@
 
 
 struct BatchSettings {
-    int nReduce = 1;   // JPEG decode reduction: 1, 2, 4 or 8
+    int nReduce = 1;   // JPEG decode reduction: 1, 2, 4 or 8; 0: the largest that covers the box
     int nQuality = 60;
     JpegEncoding encoding;          // progressive, optimised tables, chroma sampling
     long long nTargetBytes = 0;     // JPEG outputs at the highest quality that fits; 0: nQuality
+    int nMaxWidth = 0;              // after the effects, results reduced to fit this box;
+    int nMaxHeight = 0;             // 0: as they are
     std::vector<EffectStep> steps;  // each works on the previous result
     std::optional<unsigned> seed;   // every file starts from it; the clock otherwise
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;  // JPEG decode budget

@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "batch/area_reduce.h"
 #include "batch/follow_decode.h"
+#include "batch/jpeg_header.h"
 #include "batch/picture_files.h"
 #include "batch/quote_name.h"
 #include "batch/target_size.h"
@@ -73,13 +75,16 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
     // the same bytes as the steps one after another, in little more than the decode's time.
     bool bWritten = false;
     bool bRead = false;
-    if (settings.steps.size() == 1 && file.format == PictureFormat::Jpeg && settings.nTargetBytes == 0) {
+    const int nReduce = settings.nReduce ? settings.nReduce
+                                         : ReductionToCover(file.strInput, settings.nMaxWidth, settings.nMaxHeight);
+    if (settings.steps.size() == 1 && file.format == PictureFormat::Jpeg && settings.nTargetBytes == 0 &&
+        settings.nMaxWidth == 0) {
         ApplyEffectValues(engine, settings.steps[0].nType, settings.steps[0].nValues);
         if (engine.RowReach() >= 0) {
             if (!output.Open(&strError))
                 return fail(strError);
             const FollowResult followed = DecodeEffectEncode(
-                engine, file.strInput, settings.nReduce, output.Path(), settings.nQuality,
+                engine, file.strInput, nReduce, output.Path(), settings.nQuality,
                 [&](const std::string& strMessage) {
                     strEncodeError += (strEncodeError.empty() ? "" : "; ") + strMessage;
                 });
@@ -93,7 +98,7 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
             }
         }
     }
-    if (!bRead && !ReadPicture(engine, file.strInput, settings.nReduce, &strError))
+    if (!bRead && !ReadPicture(engine, file.strInput, nReduce, &strError))
         return fail(strError);
     if (settings.bStrict && bDamaged)
         return fail("not written: the input is damaged (--strict)");
@@ -115,6 +120,17 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
             pResult = engine.m_pWork.get();
             if (pResult->IsEmpty())
                 return fail("not enough memory for the result");
+        }
+    }
+    CBitmap reduced;
+    if (settings.nMaxWidth > 0) {
+        const DibImage& result = *pResult->GetDib();
+        const FittedSize fit = FitInside(result.Width(), result.Height(), settings.nMaxWidth, settings.nMaxHeight);
+        if (fit.nWidth != result.Width() || fit.nHeight != result.Height()) {
+            reduced.Attach(ReduceByArea(result, fit.nWidth, fit.nHeight));
+            if (reduced.IsEmpty())
+                return fail("not enough memory for the result");
+            pResult = &reduced;
         }
     }
     outcome.nWidth = pResult->GetDib()->Width();

@@ -73,7 +73,7 @@ std::string OptionGiven(const std::string& strArgument)
 
 enum LongOnly {
     kSeed = 256, kRecipe, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion,
-    kNoAutoOrient, kStrip, kStripGps, kStrict, kProgressive, kOptimize, kSampling, kTargetSize,
+    kNoAutoOrient, kStrip, kStripGps, kStrict, kProgressive, kOptimize, kSampling, kTargetSize, kMaxSize,
 };
 
 // The options that shape what is done to each picture, the ones a recipe may hold too.
@@ -82,8 +82,12 @@ bool ApplyStackOption(int nOption, const char* pszValue, BatchOptions* pOptions,
     long nValue = 0;
     switch (nOption) {
     case 'r':
+        if (std::strcmp(pszValue, "auto") == 0) {
+            pOptions->nReduce = 0;
+            break;
+        }
         if (!ParseIntInRange(pszValue, 1, 8, &nValue) || (nValue & (nValue - 1)) != 0) {
-            *pError = std::string("the reduction must be 1, 2, 4 or 8, not '") + pszValue + "'";
+            *pError = std::string("the reduction must be 1, 2, 4, 8 or auto, not '") + pszValue + "'";
             return false;
         }
         pOptions->nReduce = static_cast<int>(nValue);
@@ -133,7 +137,8 @@ const char* BatchUsage()
 {
     static const std::string strUsage =
         "usage: lumetto-batch [options] INPUT...   (one with -o FILE, any with -o DIR/)\n"
-        "  -r, --reduce N      decode reduction for JPEG input: 1, 2, 4 or 8 (default 1)\n"
+        "  -r, --reduce N      decode reduction for JPEG input: 1, 2, 4 or 8 (default 1);\n"
+        "                      auto: the largest that still covers --max-size\n"
         "  -q, --quality Q     JPEG quality from 1 to 100 (default 60)\n"
         "      --progressive   write progressive JPEG files (default: baseline)\n"
         "      --optimize      optimal Huffman tables: smaller files, the same pixels\n"
@@ -142,6 +147,8 @@ const char* BatchUsage()
         "                      within SIZE bytes (k = 1024, M = 1024 k), in place of -q\n"
         "  -e, --effect EFFECT repeatable; each applies to the previous result:\n" +
         EffectUsage() +
+        "      --max-size WxH  after the effects, reduce each picture to fit W x H\n"
+        "                      (aspect kept, never enlarged) by exact area averaging\n"
         "      --seed N        seed the random effects with N instead of the clock;\n"
         "                      every file starts from it\n"
         "      --recipe FILE   the options of a recipe the window saved, in their place\n"
@@ -201,6 +208,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         {"optimize", no_argument, nullptr, kOptimize},
         {"sampling", required_argument, nullptr, kSampling},
         {"target-size", required_argument, nullptr, kTargetSize},
+        {"max-size", required_argument, nullptr, kMaxSize},
         {"verbose", no_argument, nullptr, 'v'},
         {"quiet", no_argument, nullptr, kQuiet},
         {"help", no_argument, nullptr, 'h'},
@@ -284,6 +292,19 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
             }
             options.encoding.nSampling = std::atoi(optarg);
             break;
+        case kMaxSize: {
+            const std::string strSize = optarg;
+            const size_t nX = strSize.find('x');
+            long nBoxWidth = 0, nBoxHeight = 0;
+            if (nX == std::string::npos || !ParseIntInRange(strSize.substr(0, nX).c_str(), 1, 65535, &nBoxWidth) ||
+                !ParseIntInRange(strSize.substr(nX + 1).c_str(), 1, 65535, &nBoxHeight)) {
+                *pError = "the size must be WIDTHxHEIGHT, each from 1 to 65535, not '" + strSize + "'";
+                return false;
+            }
+            options.nMaxWidth = static_cast<int>(nBoxWidth);
+            options.nMaxHeight = static_cast<int>(nBoxHeight);
+            break;
+        }
         case kTargetSize:
             if (!ParseByteSize(optarg, &options.nTargetBytes)) {
                 *pError = std::string("the target size must be a number of bytes with k or M, not '") + optarg + "'";
@@ -305,6 +326,10 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
     }
     for (int i = optind; i < argc; ++i)
         options.inputs.push_back(argv[i]);
+    if (options.nReduce == 0 && options.nMaxWidth == 0) {
+        *pError = "-r auto goes with --max-size";
+        return false;
+    }
     if (options.bVerbose && options.bQuiet) {
         *pError = "--verbose and --quiet cannot go together";
         return false;

@@ -10,9 +10,11 @@
 #include "engine/image_engine.h"
 
 struct BatchOptions {
-    int nReduce = 1;
+    int nReduce = 1;  // 0: auto
     int nQuality = 60;
     JpegEncoding encoding;
+    int nMaxWidth = 0;           // --max-size; 0: none
+    int nMaxHeight = 0;
     long long nTargetBytes = 0;  // --target-size
     std::string strTargetSize;   // as given
     std::vector<EffectRequest> effects;

@@ -14,18 +14,18 @@ _lumetto_batch()
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
     case $prev in
-        -r|--reduce) COMPREPLY=($(compgen -W '1 2 4 8' -- "$cur")); return ;;
+        -r|--reduce) COMPREPLY=($(compgen -W '1 2 4 8 auto' -- "$cur")); return ;;
         -f|--format) COMPREPLY=($(compgen -W 'jpg bmp ppm' -- "$cur")); return ;;
         --sampling) COMPREPLY=($(compgen -W '444 422 420' -- "$cur")); return ;;
         -e|--effect)
             COMPREPLY=($(compgen -W 'sharp: pencil: soft saturation: auto frame: glass:' -- "$cur"))
             compopt -o nospace 2>/dev/null
             return ;;
-        -q|--quality|-j|--jobs|--seed|--suffix|--max-pixels|--target-size) return ;;
+        -q|--quality|-j|--jobs|--seed|--suffix|--max-pixels|--target-size|--max-size) return ;;
         -o|--output|--files-from|--recipe) _lumetto_batch_files -f; return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-r --reduce -q --quality --progressive --optimize --sampling --target-size -e --effect --seed --recipe -o --output
+        COMPREPLY=($(compgen -W '-r --reduce -q --quality --progressive --optimize --sampling --target-size --max-size -e --effect --seed --recipe -o --output
             -f --format --suffix --unique --no-clobber --strict -p --preserve -j --jobs --files-from -0 --null
             -n --dry-run -v --verbose --quiet --max-pixels --no-auto-orient --strip --strip-gps
             -h --help --version' -- "$cur"))

@@ -159,6 +159,8 @@ int main(int argc, char** argv)
     settings.nQuality = options.nQuality;
     settings.encoding = options.encoding;
     settings.nTargetBytes = options.nTargetBytes;
+    settings.nMaxWidth = options.nMaxWidth;
+    settings.nMaxHeight = options.nMaxHeight;
     settings.seed = options.seed;
     settings.nMaxPixels = options.nMaxPixels;
     settings.bAutoOrient = !options.bNoAutoOrient;
@@ -173,9 +175,12 @@ int main(int argc, char** argv)
 
     if (options.bDryRun) {
         // The stack once, as the options that make it, then every name.
-        std::string strStack = "stack: -r " + std::to_string(settings.nReduce) + " -q " + std::to_string(settings.nQuality);
+        std::string strStack = "stack: -r " + (settings.nReduce ? std::to_string(settings.nReduce) : "auto") + " -q " +
+                               std::to_string(settings.nQuality);
         for (const EffectRequest& request : options.effects)
             strStack += " -e " + DescribeEffectRequest(request);
+        if (settings.nMaxWidth)
+            strStack += " --max-size " + std::to_string(settings.nMaxWidth) + "x" + std::to_string(settings.nMaxHeight);
         if (settings.seed)
             strStack += " --seed " + std::to_string(*settings.seed);
         if (options.strTargetSize.size())

@@ -87,3 +87,38 @@ TEST_F(BatchTool, TargetSizeIsTheHighestQualityThatFits)
     for (const char* pSize : {"0", "-5k", "5x", "k", "2G", "99999999999999M"})
         EXPECT_EQ(Run(m_dir.Path(), {"--target-size", pSize, "p.jpg"}).nExit, 2) << pSize;
 }
+
+TEST_F(BatchTool, MaxSizeFitsTheBoxAndAutoReductionCoversIt)
+{
+    Photo("wide.jpg", 400, 300, 1);
+    Photo("small.jpg", 120, 90, 2);
+    const struct Case {
+        std::vector<std::string> args;
+        const char* pSize;  // in the verbose line
+    } cases[] = {
+        {{"--max-size", "150x150", "wide.jpg", "-o", "a.jpg"}, "(150x113, "},
+        {{"--max-size=150x150", "-r", "auto", "wide.jpg", "-o", "auto.jpg"}, "(150x113, "},
+        {{"--max-size", "150x150", "-r", "2", "wide.jpg", "-o", "r2.jpg"}, "(150x113, "},
+        {{"--max-size", "1920x1080", "-r", "auto", "small.jpg", "-o", "small_out.jpg"}, "(120x90, "},
+        {{"--max-size", "150x150", "-e", "frame:6", "--seed", "1", "wide.jpg", "-o", "frame.jpg"}, "(150x113, "},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("-v");
+        const Outcome outcome = Run(m_dir.Path(), args);
+        EXPECT_EQ(outcome.nExit, 0) << outcome.strErr;
+        EXPECT_NE(outcome.strErr.find(c.pSize), std::string::npos) << outcome.strErr;
+    }
+    // auto is 2 here: 200x150 still covers 150x113 turned either way, 100x75 does not.
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("auto.jpg")), ReadFileBytes(m_dir.Path("r2.jpg")));
+    EXPECT_NE(ReadFileBytes(m_dir.Path("auto.jpg")), ReadFileBytes(m_dir.Path("a.jpg")));
+    // A picture that fits is written as without --max-size.
+    ASSERT_EQ(Run(m_dir.Path(), {"small.jpg", "-o", "small_plain.jpg"}).nExit, 0);
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("small_out.jpg")), ReadFileBytes(m_dir.Path("small_plain.jpg")));
+
+    for (const char* pSize : {"150", "0x10", "10x", "x10", "10x10x", "70000x10"})
+        EXPECT_EQ(Run(m_dir.Path(), {"--max-size", pSize, "wide.jpg"}).nExit, 2) << pSize;
+    const Outcome lone = Run(m_dir.Path(), {"-r", "auto", "wide.jpg"});
+    EXPECT_EQ(lone.nExit, 2);
+    EXPECT_NE(lone.strErr.find("-r auto goes with --max-size"), std::string::npos);
+}

@@ -147,10 +147,10 @@ TEST_F(BatchSafety, OptionsAcceptedAndRefused)
         std::vector<std::string> args;
         const char* pMessage;
     } refused[] = {
-        {{"-r", "3", "p.jpg"}, "the reduction must be 1, 2, 4 or 8, not '3'"},
-        {{"-r", "0", "p.jpg"}, "the reduction must be 1, 2, 4 or 8, not '0'"},
-        {{"-r", "-1", "p.jpg"}, "the reduction must be 1, 2, 4 or 8, not '-1'"},
-        {{"-r16", "p.jpg"}, "the reduction must be 1, 2, 4 or 8, not '16'"},
+        {{"-r", "3", "p.jpg"}, "the reduction must be 1, 2, 4, 8 or auto, not '3'"},
+        {{"-r", "0", "p.jpg"}, "the reduction must be 1, 2, 4, 8 or auto, not '0'"},
+        {{"-r", "-1", "p.jpg"}, "the reduction must be 1, 2, 4, 8 or auto, not '-1'"},
+        {{"-r16", "p.jpg"}, "the reduction must be 1, 2, 4, 8 or auto, not '16'"},
         {{"-q", "0", "p.jpg"}, "the quality must be an integer from 1 to 100, not '0'"},
         {{"--quality=1000", "p.jpg"}, "the quality must be an integer from 1 to 100, not '1000'"},
         {{"-q", "8x", "p.jpg"}, "not '8x'"},
