@@ -116,7 +116,8 @@ std::string DerivedOutputName(const std::string& strInput, const std::string& st
 }
 
 std::vector<PlannedFile> PlanOutputs(const std::vector<std::string>& inputs, const OutputRule& rule,
-                                     const std::vector<std::string>& labels)
+                                     const std::vector<std::string>& labels,
+                                     const std::vector<std::string>& subfolders)
 {
     std::vector<PlannedFile> plan(inputs.size());
     std::map<std::pair<dev_t, ino_t>, size_t> inputByIdentity;
@@ -141,7 +142,9 @@ std::vector<PlannedFile> PlanOutputs(const std::vector<std::string>& inputs, con
                                       : FormatFromExtension(rule.strPath).value_or(PictureFormat::Jpeg);
             break;
         case OutputRule::Kind::Folder:
-            file.strOutput = (fs::path(rule.strPath) / DerivedOutputName(inputs[i], rule.strSuffix, derivedFormat)).string();
+            file.strOutput = (fs::path(rule.strPath) / (i < subfolders.size() ? subfolders[i] : std::string()) /
+                              DerivedOutputName(inputs[i], rule.strSuffix, derivedFormat))
+                                 .string();
             file.format = derivedFormat;
             break;
         case OutputRule::Kind::BesideInput:

@@ -38,5 +38,8 @@ struct PlannedFile {
 };
 
 // One entry per input, in input order. strLabel is the input's name unless labels are given.
+// With an output folder, an input's subfolder (when given) is put between the folder and
+// the name, so that a walked tree is mirrored.
 std::vector<PlannedFile> PlanOutputs(const std::vector<std::string>& inputs, const OutputRule& rule,
-                                     const std::vector<std::string>& labels = {});
+                                     const std::vector<std::string>& labels = {},
+                                     const std::vector<std::string>& subfolders = {});

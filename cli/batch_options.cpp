@@ -169,6 +169,8 @@ const char* BatchUsage()
         "      --strict        a JPEG input the library warns about (damaged, cut short)\n"
         "                      is not written and counts as failed\n"
         "  -j, --jobs N        files at once, each on a thread (default: one per core)\n"
+        "  -R, --recursive     folder inputs walked for their .jpg/.jpeg files (links to\n"
+        "                      folders inside not followed); -o DIR/ mirrors the tree\n"
         "      --files-from F  input names from F, one a line ('-': standard input)\n"
         "  -0, --null          names in --files-from end with NUL, as find -print0 writes\n"
         "  -n, --dry-run       print each input -> output and the effects; write nothing\n"
@@ -204,6 +206,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         {"unique", no_argument, nullptr, kUnique},
         {"strict", no_argument, nullptr, kStrict},
         {"preserve", no_argument, nullptr, 'p'},
+        {"recursive", no_argument, nullptr, 'R'},
         {"progressive", no_argument, nullptr, kProgressive},
         {"optimize", no_argument, nullptr, kOptimize},
         {"sampling", required_argument, nullptr, kSampling},
@@ -219,7 +222,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
     opterr = 0;  // our own one-line messages
     optind = 0;  // a fresh scan, also when called again
     for (;;) {
-        const int nOption = getopt_long(argc, argv, ":r:q:e:o:f:j:0nvhp", kOptions, nullptr);
+        const int nOption = getopt_long(argc, argv, ":r:q:e:o:f:j:0nvhpR", kOptions, nullptr);
         if (nOption == -1)
             break;
         long nValue = 0;
@@ -283,6 +286,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         case kUnique: options.bUnique = true; break;
         case kStrict: options.bStrict = true; break;
         case 'p': options.bPreserve = true; break;
+        case 'R': options.bRecursive = true; break;
         case kProgressive: options.encoding.bProgressive = true; break;
         case kOptimize: options.encoding.bOptimize = true; break;
         case kSampling:

@@ -33,6 +33,7 @@ struct BatchOptions {
     bool bNoClobber = false;
     bool bStrict = false;
     bool bPreserve = false;
+    bool bRecursive = false;
     bool bUnique = false;
     bool bVerbose = false;
     bool bQuiet = false;

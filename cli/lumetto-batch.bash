@@ -26,7 +26,7 @@ _lumetto_batch()
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-r --reduce -q --quality --progressive --optimize --sampling --target-size --max-size -e --effect --seed --recipe -o --output
-            -f --format --suffix --unique --no-clobber --strict -p --preserve -j --jobs --files-from -0 --null
+            -f --format --suffix --unique --no-clobber --strict -p --preserve -R --recursive -j --jobs --files-from -0 --null
             -n --dry-run -v --verbose --quiet --max-pixels --no-auto-orient --strip --strip-gps
             -h --help --version' -- "$cur"))
         return

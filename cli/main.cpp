@@ -17,6 +17,7 @@
 #include "batch/signal_cleanup.h"
 #include "cli/batch_options.h"
 #include "cli/console_report.h"
+#include "cli/folder_walk.h"
 #include "cli/name_list.h"
 #include "cli/standard_input.h"
 
@@ -110,6 +111,17 @@ int main(int argc, char** argv)
     }
     if (nStandardInputs > 1)
         return UsageError("standard input can be read only once");
+    std::vector<std::string> subfolders;
+    if (options.bRecursive) {
+        std::vector<WalkedInput> walked;
+        if (!WalkInputs(inputs, &walked, &strError))
+            return UsageError(strError);
+        inputs.clear();
+        for (const WalkedInput& input : walked) {
+            inputs.push_back(input.strPath);
+            subfolders.push_back(input.strSubfolder);
+        }
+    }
     // An empty list (a find that matched nothing) is a run with nothing to do.
 
     OutputRule rule;
@@ -171,7 +183,7 @@ int main(int argc, char** argv)
     settings.bPreserveTimes = options.bPreserve;
     settings.nJobs = options.nJobs ? options.nJobs : CoreCount();
     settings.steps = options.effects;
-    const std::vector<PlannedFile> plan = PlanOutputs(inputs, rule, labels);
+    const std::vector<PlannedFile> plan = PlanOutputs(inputs, rule, labels, subfolders);
 
     if (options.bDryRun) {
         // The stack once, as the options that make it, then every name.
@@ -204,6 +216,14 @@ int main(int argc, char** argv)
         return nRefused ? 1 : 0;
     }
 
+    // The mirrored tree's folders; one that cannot be made fails its files when they are written.
+    if (rule.kind == OutputRule::Kind::Folder && !subfolders.empty()) {
+        for (const PlannedFile& file : plan) {
+            std::error_code error;
+            if (file.strRefusal.empty())
+                std::filesystem::create_directories(std::filesystem::path(file.strOutput).parent_path(), error);
+        }
+    }
     InstallSignalCleanup();
     const Verbosity verbosity =
         options.bQuiet ? Verbosity::Quiet : options.bVerbose ? Verbosity::Verbose : Verbosity::Normal;

@@ -122,3 +122,37 @@ TEST_F(BatchTool, MaxSizeFitsTheBoxAndAutoReductionCoversIt)
     EXPECT_EQ(lone.nExit, 2);
     EXPECT_NE(lone.strErr.find("-r auto goes with --max-size"), std::string::npos);
 }
+
+TEST_F(BatchTool, RecursiveMirrorsTheTreeAndFollowsNoFolderLink)
+{
+    fs::create_directories(m_dir.Path("photos/sub/deeper"));
+    fs::create_directories(m_dir.Path("elsewhere"));
+    for (const char* pName : {"photos/a.jpg", "photos/sub/a.jpg", "photos/sub/deeper/b.JPEG", "photos/sub/c.jpg",
+                              "photos/sub/c.jpeg", "elsewhere/x.jpg"})
+        Photo(pName);
+    WriteFileBytes(m_dir.Path("photos/notes.txt"), "not a photo");
+    fs::create_directory_symlink("../elsewhere", m_dir.Path("photos/link"));
+
+    const Outcome outcome = Run(m_dir.Path(), {"-R", "-o", "out/", "photos"});
+    EXPECT_EQ(outcome.nExit, 1);  // the clash in sub/
+    EXPECT_NE(outcome.strErr.find("out/photos/sub/cm.jpg would also be the result of photos/sub/c.jpeg"), std::string::npos)
+        << outcome.strErr;
+    EXPECT_NE(outcome.strErr.find("3 written, 2 failed"), std::string::npos) << outcome.strErr;
+    for (const char* pMade : {"out/photos/am.jpg", "out/photos/sub/am.jpg", "out/photos/sub/deeper/bm.jpg"})
+        EXPECT_TRUE(fs::exists(m_dir.Path(pMade))) << pMade;
+    for (const char* pNot : {"out/photos/sub/cm.jpg", "out/photos/link", "out/photos/notesm.jpg", "out/elsewhere"})
+        EXPECT_FALSE(fs::exists(m_dir.Path(pNot))) << pNot;
+
+    // Without -o each result goes beside its input; a dry run lists the walk in name order.
+    const Outcome dry = Run(m_dir.Path(), {"-R", "-n", "--unique", "photos/sub/"});
+    EXPECT_EQ(dry.nExit, 0) << dry.strErr;
+    EXPECT_EQ(dry.strOut, "stack: -r 1 -q 60\n"
+                          "photos/sub/a.jpg -> photos/sub/am.jpg\n"
+                          "photos/sub/c.jpeg -> photos/sub/cm.jpg\n"
+                          "photos/sub/c.jpg -> photos/sub/cm-1.jpg\n"
+                          "photos/sub/deeper/b.JPEG -> photos/sub/deeper/bm.jpg\n");
+    // A folder given as an input may be a link; an empty walk writes nothing.
+    fs::create_directory(m_dir.Path("empty"));
+    EXPECT_EQ(Run(m_dir.Path(), {"-R", "-o", "out2/", "photos/link", "empty"}).nExit, 0);
+    EXPECT_TRUE(fs::exists(m_dir.Path("out2/link/xm.jpg")));
+}

@@ -18,7 +18,7 @@ TEST_F(BatchTool, CompletionKeepsNamesWithSpacesWhole)
                                   "complete_words lumetto-batch 'my '\n"
                                   "complete_words lumetto-batch --recipe 're'\n"
                                   "complete_words lumetto-batch -o 'my n'\n"
-                                  "complete_words lumetto-batch --rec\n"
+                                  "complete_words lumetto-batch --reci\n"
                                   "complete_words lumetto-batch --str\n"
                                   "complete_words lumetto-batch -e 'gl'\n";
     ProgramRun run;
