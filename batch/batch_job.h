@@ -27,6 +27,7 @@ struct BatchSettings {
     bool bKeepExisting = false;     // an existing output is left alone and counted as skipped
     bool bStrict = false;           // an input the JPEG library warned about is not written
     bool bPreserveTimes = false;    // outputs take their input's access and modification times
+    std::string strBackupSuffix;    // not empty: a replaced output is first renamed to NAME+suffix
     int nJobs = 1;                  // files at once, each on a thread of its own when above 1
 };
 

@@ -69,7 +69,7 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
             strEncodeError += (strEncodeError.empty() ? "" : "; ") + strMessage;
     };
     std::string strError;
-    OutputCommit output(file.strOutput, settings.bKeepExisting);
+    OutputCommit output(file.strOutput, settings.bKeepExisting, settings.strBackupSuffix);
 
     // One effect that needs only near rows follows the decode and the encoder follows it:
     // the same bytes as the steps one after another, in little more than the decode's time.

@@ -69,8 +69,8 @@ void TakeAccessOf(const std::string& strOld, const std::string& strNew)
 
 }  // namespace
 
-OutputCommit::OutputCommit(std::string strTarget, bool bKeepExisting)
-    : m_strTarget(std::move(strTarget)), m_bKeepExisting(bKeepExisting)
+OutputCommit::OutputCommit(std::string strTarget, bool bKeepExisting, std::string strBackupSuffix)
+    : m_strTarget(std::move(strTarget)), m_bKeepExisting(bKeepExisting), m_strBackupSuffix(std::move(strBackupSuffix))
 {
 }
 
@@ -119,11 +119,19 @@ OutputCommit::Result OutputCommit::Commit(std::string* pError)
     if (m_strTarget != "-") {
         if (!m_bKeepExisting)
             TakeAccessOf(m_strFinal, m_temp.Path());
+        const std::string strBackup = m_strFinal + m_strBackupSuffix;
+        if (!m_strBackupSuffix.empty() && std::rename(m_strFinal.c_str(), strBackup.c_str()) != 0) {
+            *pError = QuoteName(m_strTarget) + ": cannot keep the original as " + QuoteNameAlways(strBackup) + ": " +
+                      std::strerror(errno);
+            return Result::Failed;
+        }
         switch (m_temp.MoveTo(m_strFinal, m_bKeepExisting, pError)) {
         case TempOutput::Commit::Done: return Result::Done;
         case TempOutput::Commit::TargetExists: return Result::TargetExists;
         case TempOutput::Commit::Failed: break;
         }
+        if (!m_strBackupSuffix.empty())
+            std::rename(strBackup.c_str(), m_strFinal.c_str());  // the original back in its place
         *pError = QuoteName(m_strTarget) + ": " + *pError;
         return Result::Failed;
     }

@@ -12,8 +12,9 @@
 
 class OutputCommit {
 public:
-    // strTarget "-" is standard output.
-    OutputCommit(std::string strTarget, bool bKeepExisting);
+    // strTarget "-" is standard output. With a backup suffix the file replaced is first
+    // renamed to its name and the suffix.
+    OutputCommit(std::string strTarget, bool bKeepExisting, std::string strBackupSuffix = {});
 
     // Creates the temporary file once (or, for a direct target, nothing); false with a reason.
     bool Open(std::string* pError);
@@ -33,6 +34,7 @@ private:
     std::string m_strTarget;
     std::string m_strFinal;  // the target with its links followed
     bool m_bKeepExisting;
+    std::string m_strBackupSuffix;
     bool m_bDirect = false;
     TempOutput m_temp;
 };

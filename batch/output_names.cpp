@@ -212,3 +212,23 @@ std::vector<PlannedFile> PlanOutputs(const std::vector<std::string>& inputs, con
     }
     return plan;
 }
+
+std::vector<PlannedFile> PlanInPlace(const std::vector<std::string>& inputs, std::optional<PictureFormat> format,
+                                     const std::vector<std::string>& labels)
+{
+    std::vector<PlannedFile> plan(inputs.size());
+    std::map<std::pair<dev_t, ino_t>, size_t> seen;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        PlannedFile& file = plan[i];
+        file.strInput = file.strOutput = inputs[i];
+        file.strLabel = i < labels.size() ? labels[i] : inputs[i];
+        file.format = format ? *format : FormatFromExtension(inputs[i]).value_or(PictureFormat::Jpeg);
+        const FileIdentity identity = IdentityOf(inputs[i]);
+        if (!identity.bExists)
+            continue;
+        const auto [it, bNew] = seen.emplace(std::make_pair(identity.nDevice, identity.nInode), i);
+        if (!bNew)
+            file.strRefusal = "the same file as " + plan[it->second].strLabel + ": replaced once";
+    }
+    return plan;
+}

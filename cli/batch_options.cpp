@@ -73,7 +73,7 @@ std::string OptionGiven(const std::string& strArgument)
 
 enum LongOnly {
     kSeed = 256, kRecipe, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion,
-    kNoAutoOrient, kStrip, kStripGps, kStrict, kProgressive, kOptimize, kSampling, kTargetSize, kMaxSize,
+    kNoAutoOrient, kStrip, kStripGps, kStrict, kProgressive, kOptimize, kSampling, kTargetSize, kMaxSize, kInPlace, kBackup,
 };
 
 // The options that shape what is done to each picture, the ones a recipe may hold too.
@@ -166,6 +166,9 @@ const char* BatchUsage()
         "      --unique        number clashing output names instead of refusing them\n"
         "      --no-clobber    leave existing outputs alone, counted as skipped\n"
         "  -p, --preserve      outputs keep their input's modification and access times\n"
+        "      --in-place      replace each input by its result (mode, owner and times\n"
+        "                      kept; the effects are lossy); not with -o\n"
+        "      --backup SUFFIX with --in-place: keep each original as NAME SUFFIX\n"
         "      --strict        a JPEG input the library warns about (damaged, cut short)\n"
         "                      is not written and counts as failed\n"
         "  -j, --jobs N        files at once, each on a thread (default: one per core)\n"
@@ -207,6 +210,8 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         {"strict", no_argument, nullptr, kStrict},
         {"preserve", no_argument, nullptr, 'p'},
         {"recursive", no_argument, nullptr, 'R'},
+        {"in-place", no_argument, nullptr, kInPlace},
+        {"backup", required_argument, nullptr, kBackup},
         {"progressive", no_argument, nullptr, kProgressive},
         {"optimize", no_argument, nullptr, kOptimize},
         {"sampling", required_argument, nullptr, kSampling},
@@ -287,6 +292,14 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         case kStrict: options.bStrict = true; break;
         case 'p': options.bPreserve = true; break;
         case 'R': options.bRecursive = true; break;
+        case kInPlace: options.bInPlace = true; break;
+        case kBackup:
+            if (!*optarg || std::strchr(optarg, '/')) {
+                *pError = std::string("the backup suffix must be a name's end, not '") + optarg + "'";
+                return false;
+            }
+            options.strBackupSuffix = optarg;
+            break;
         case kProgressive: options.encoding.bProgressive = true; break;
         case kOptimize: options.encoding.bOptimize = true; break;
         case kSampling:
@@ -332,6 +345,14 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         options.inputs.push_back(argv[i]);
     if (options.nReduce == 0 && options.nMaxWidth == 0) {
         *pError = "-r auto goes with --max-size";
+        return false;
+    }
+    if (options.bInPlace && (options.output || options.bNoClobber)) {
+        *pError = std::string("--in-place cannot go with ") + (options.output ? "-o" : "--no-clobber");
+        return false;
+    }
+    if (!options.strBackupSuffix.empty() && !options.bInPlace) {
+        *pError = "--backup goes with --in-place";
         return false;
     }
     if (options.bVerbose && options.bQuiet) {

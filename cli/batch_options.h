@@ -34,6 +34,8 @@ struct BatchOptions {
     bool bStrict = false;
     bool bPreserve = false;
     bool bRecursive = false;
+    bool bInPlace = false;
+    std::string strBackupSuffix;  // --backup
     bool bUnique = false;
     bool bVerbose = false;
     bool bQuiet = false;

@@ -21,12 +21,12 @@ _lumetto_batch()
             COMPREPLY=($(compgen -W 'sharp: pencil: soft saturation: auto frame: glass:' -- "$cur"))
             compopt -o nospace 2>/dev/null
             return ;;
-        -q|--quality|-j|--jobs|--seed|--suffix|--max-pixels|--target-size|--max-size) return ;;
+        -q|--quality|-j|--jobs|--seed|--suffix|--backup|--max-pixels|--target-size|--max-size) return ;;
         -o|--output|--files-from|--recipe) _lumetto_batch_files -f; return ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-r --reduce -q --quality --progressive --optimize --sampling --target-size --max-size -e --effect --seed --recipe -o --output
-            -f --format --suffix --unique --no-clobber --strict -p --preserve -R --recursive -j --jobs --files-from -0 --null
+            -f --format --suffix --unique --no-clobber --strict -p --preserve -R --recursive --in-place --backup -j --jobs --files-from -0 --null
             -n --dry-run -v --verbose --quiet --max-pixels --no-auto-orient --strip --strip-gps
             -h --help --version' -- "$cur"))
         return

@@ -152,6 +152,9 @@ int main(int argc, char** argv)
     case OutputRule::Kind::BesideInput: break;
     }
 
+    for (const std::string& strInput : inputs)
+        if (options.bInPlace && strInput == "-")
+            return UsageError("--in-place cannot replace standard input");
     std::vector<std::string> labels = inputs;
     for (std::string& strLabel : labels)
         strLabel = strLabel == "-" ? "(standard input)" : QuoteName(strLabel);
@@ -180,10 +183,12 @@ int main(int argc, char** argv)
     settings.bStripGps = options.bStripGps;
     settings.bKeepExisting = options.bNoClobber;
     settings.bStrict = options.bStrict;
-    settings.bPreserveTimes = options.bPreserve;
+    settings.bPreserveTimes = options.bPreserve || options.bInPlace;
+    settings.strBackupSuffix = options.strBackupSuffix;
     settings.nJobs = options.nJobs ? options.nJobs : CoreCount();
     settings.steps = options.effects;
-    const std::vector<PlannedFile> plan = PlanOutputs(inputs, rule, labels, subfolders);
+    const std::vector<PlannedFile> plan = options.bInPlace ? PlanInPlace(inputs, rule.format, labels)
+                                                           : PlanOutputs(inputs, rule, labels, subfolders);
 
     if (options.bDryRun) {
         // The stack once, as the options that make it, then every name.

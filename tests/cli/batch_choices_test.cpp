@@ -156,3 +156,53 @@ TEST_F(BatchTool, RecursiveMirrorsTheTreeAndFollowsNoFolderLink)
     EXPECT_EQ(Run(m_dir.Path(), {"-R", "-o", "out2/", "photos/link", "empty"}).nExit, 0);
     EXPECT_TRUE(fs::exists(m_dir.Path("out2/link/xm.jpg")));
 }
+
+TEST_F(BatchTool, InPlaceReplacesEachInputKeepingModeTimesAndABackup)
+{
+    Photo("p.jpg", 64, 48, 1);
+    Photo("q.jpg", 64, 48, 2);
+    chmod(m_dir.Path("p.jpg").c_str(), 0640);
+    const struct timespec times[2] = {{1000000000, 0}, {978307200, 5}};
+    ASSERT_EQ(utimensat(AT_FDCWD, m_dir.Path("p.jpg").c_str(), times, 0), 0);
+    const std::string strOriginal = ReadFileBytes(m_dir.Path("p.jpg"));
+
+    Outcome outcome = Run(m_dir.Path(), {"--in-place", "--backup", ".orig", "-e", "soft", "p.jpg", "q.jpg"});
+    ASSERT_EQ(outcome.nExit, 0) << outcome.strErr;
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("p.jpg.orig")), strOriginal);
+    ASSERT_EQ(Run(m_dir.Path(), {"-e", "soft", "p.jpg.orig", "-o", "ref.jpg"}).nExit, 0);
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("p.jpg")), ReadFileBytes(m_dir.Path("ref.jpg")));
+    struct stat info {};
+    ASSERT_EQ(stat(m_dir.Path("p.jpg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(info.st_mtim.tv_sec, times[1].tv_sec);
+    EXPECT_EQ(info.st_mtim.tv_nsec, times[1].tv_nsec);
+    EXPECT_TRUE(fs::exists(m_dir.Path("q.jpg.orig")));
+
+    // A link given as the input stays a link; the file it names is replaced.
+    fs::create_symlink("q.jpg", m_dir.Path("link.jpg"));
+    const std::string strQ = ReadFileBytes(m_dir.Path("q.jpg"));
+    outcome = Run(m_dir.Path(), {"--in-place", "-e", "soft", "link.jpg"});
+    EXPECT_EQ(outcome.nExit, 0) << outcome.strErr;
+    EXPECT_TRUE(fs::is_symlink(m_dir.Path("link.jpg")));
+    EXPECT_NE(ReadFileBytes(m_dir.Path("q.jpg")), strQ);
+
+    outcome = Run(m_dir.Path(), {"--in-place", "p.jpg", "./p.jpg"});
+    EXPECT_EQ(outcome.nExit, 1);
+    EXPECT_NE(outcome.strErr.find("./p.jpg: the same file as p.jpg: replaced once"), std::string::npos) << outcome.strErr;
+
+    const struct Refused {
+        std::vector<std::string> args;
+        const char* pMessage;
+    } refused[] = {
+        {{"--in-place", "-o", "x.jpg", "p.jpg"}, "--in-place cannot go with -o"},
+        {{"--in-place", "--no-clobber", "p.jpg"}, "--in-place cannot go with --no-clobber"},
+        {{"--backup", "~", "p.jpg"}, "--backup goes with --in-place"},
+        {{"--in-place", "--backup", "a/b", "p.jpg"}, "the backup suffix must be"},
+        {{"--in-place", "-"}, "--in-place cannot replace standard input"},
+    };
+    for (const Refused& r : refused) {
+        outcome = Run(m_dir.Path(), r.args);
+        EXPECT_EQ(outcome.nExit, 2) << r.pMessage;
+        EXPECT_NE(outcome.strErr.find(r.pMessage), std::string::npos) << outcome.strErr;
+    }
+}
