@@ -12,8 +12,12 @@
 
 
 struct BatchSettings {
-    int nReduce = 1;   // JPEG decode reduction: 1, 2, 4 or 8
+    int nReduce = 1;   // JPEG decode reduction: 1, 2, 4 or 8; 0: the largest that covers the box
     int nQuality = 60;
+    JpegEncoding encoding;          // progressive, optimised tables, chroma sampling
+    long long nTargetBytes = 0;     // JPEG outputs at the highest quality that fits; 0: nQuality
+    int nMaxWidth = 0;              // after the effects, results reduced to fit this box;
+    int nMaxHeight = 0;             // 0: as they are
     std::vector<EffectStep> steps;  // each works on the previous result
     std::optional<unsigned> seed;   // every file starts from it; the clock otherwise
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;  // JPEG decode budget
@@ -21,6 +25,9 @@ struct BatchSettings {
     bool bStripMetadata = false;    // bare JPEG files, as without metadata
     bool bStripGps = false;         // JPEG files without the GPS position
     bool bKeepExisting = false;     // an existing output is left alone and counted as skipped
+    bool bStrict = false;           // an input the JPEG library warned about is not written
+    bool bPreserveTimes = false;    // outputs take their input's access and modification times
+    std::string strBackupSuffix;    // not empty: a replaced output is first renamed to NAME+suffix
     int nJobs = 1;                  // files at once, each on a thread of its own when above 1
 };
 
@@ -32,8 +39,9 @@ struct BatchMessage {
 struct FileOutcome {
     enum class Status { Written, Skipped, Failed, Cancelled };
     Status status = Status::Failed;
-    std::vector<BatchMessage> messages;
+    std::vector<BatchMessage> messages;  // a warning among them: written with warnings
     int nWidth = 0;  // of the result
     int nHeight = 0;
     long long nBytes = -1;  // of the written file
+    int nQuality = 0;       // the one chosen to fit a target size; 0: none was
 };

@@ -1,5 +1,7 @@
 #include "batch/batch_run.h"
 
+#include <algorithm>
+
 #include "batch/file_pipeline.h"
 #include "batch/job_threads.h"
 
@@ -20,7 +22,11 @@ BatchTotals RunBatch(const BatchSettings& settings, const std::vector<PlannedFil
     size_t nFinished = 0;
     auto finish = [&](const PlannedFile& file, const FileOutcome& outcome) {
         switch (outcome.status) {
-        case FileOutcome::Status::Written: ++totals.nWritten; break;
+        case FileOutcome::Status::Written:
+            ++totals.nWritten;
+            totals.nWithWarnings += std::any_of(outcome.messages.begin(), outcome.messages.end(),
+                                                [](const BatchMessage& message) { return !message.bError; });
+            break;
         case FileOutcome::Status::Skipped: ++totals.nSkipped; break;
         case FileOutcome::Status::Failed: ++totals.nFailed; break;
         case FileOutcome::Status::Cancelled: ++totals.nCancelled; break;

@@ -21,6 +21,7 @@ public:
 
 struct BatchTotals {
     size_t nWritten = 0;
+    size_t nWithWarnings = 0;  // of the written ones
     size_t nSkipped = 0;
     size_t nFailed = 0;     // refused inputs included
     size_t nCancelled = 0;  // discarded in flight or never started

@@ -10,8 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "batch/area_reduce.h"
 #include "batch/follow_decode.h"
+#include "batch/jpeg_header.h"
 #include "batch/picture_files.h"
+#include "batch/quote_name.h"
+#include "batch/target_size.h"
 #include "batch/output_commit.h"
 #include "engine/effect_setup.h"
 #include "engine/image_engine.h"
@@ -37,50 +41,67 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
         return outcome;
     }
 
+    // Taken before the decode reads the input and moves its access time.
+    struct timespec inputTimes[2] = {};
+    if (settings.bPreserveTimes) {
+        if (stat(file.strInput.c_str(), &info) != 0)
+            return fail(std::string("cannot read its times: ") + std::strerror(errno));
+        inputTimes[0] = info.st_atim;
+        inputTimes[1] = info.st_mtim;
+    }
+
     CImageEngine engine(settings.seed);  // seeds its generator and fills its table, as the window's start does
     engine.m_nMaxPixels = settings.nMaxPixels;
     engine.m_bAutoOrient = settings.bAutoOrient;
     engine.m_bStripMetadata = settings.bStripMetadata;
     engine.m_bStripGps = settings.bStripGps;
+    engine.m_encoding = settings.encoding;
     // The library's words: while decoding they are warnings about the input, while
     // encoding they are the reason the output failed.
     bool bEncoding = false;
+    bool bDamaged = false;
     std::string strEncodeError;
     engine.m_onJpegMessage = [&](const std::string& strMessage) {
+        bDamaged |= !bEncoding;
         if (!bEncoding)
             outcome.messages.push_back({false, file.strLabel + ": " + strMessage});
         else
             strEncodeError += (strEncodeError.empty() ? "" : "; ") + strMessage;
     };
     std::string strError;
-    OutputCommit output(file.strOutput, settings.bKeepExisting);
+    OutputCommit output(file.strOutput, settings.bKeepExisting, settings.strBackupSuffix);
 
     // One effect that needs only near rows follows the decode and the encoder follows it:
     // the same bytes as the steps one after another, in little more than the decode's time.
     bool bWritten = false;
     bool bRead = false;
-    if (settings.steps.size() == 1 && file.format == PictureFormat::Jpeg) {
+    const int nReduce = settings.nReduce ? settings.nReduce
+                                         : ReductionToCover(file.strInput, settings.nMaxWidth, settings.nMaxHeight);
+    if (settings.steps.size() == 1 && file.format == PictureFormat::Jpeg && settings.nTargetBytes == 0 &&
+        settings.nMaxWidth == 0) {
         ApplyEffectValues(engine, settings.steps[0].nType, settings.steps[0].nValues);
         if (engine.RowReach() >= 0) {
             if (!output.Open(&strError))
                 return fail(strError);
             const FollowResult followed = DecodeEffectEncode(
-                engine, file.strInput, settings.nReduce, output.Path(), settings.nQuality,
+                engine, file.strInput, nReduce, output.Path(), settings.nQuality,
                 [&](const std::string& strMessage) {
                     strEncodeError += (strEncodeError.empty() ? "" : "; ") + strMessage;
                 });
             switch (followed.status) {
             case FollowResult::Status::Failed:
                 if (followed.bEncoder)
-                    return fail(file.strOutput + ": " + (strEncodeError.empty() ? followed.strError : strEncodeError));
+                    return fail(QuoteName(file.strOutput) + ": " + (strEncodeError.empty() ? followed.strError : strEncodeError));
                 return fail(followed.strError);
             case FollowResult::Status::Written: bWritten = bRead = true; break;
             case FollowResult::Status::Decoded: bRead = true; break;
             }
         }
     }
-    if (!bRead && !ReadPicture(engine, file.strInput, settings.nReduce, &strError))
+    if (!bRead && !ReadPicture(engine, file.strInput, nReduce, &strError))
         return fail(strError);
+    if (settings.bStrict && bDamaged)
+        return fail("not written: the input is damaged (--strict)");
     // Damaged metadata stops nothing; one warning says what was left out.
     const bool bExif = engine.m_metadata.bExifUnreadable, bIcc = engine.m_metadata.bIccUnreadable;
     if (bExif || bIcc)
@@ -108,6 +129,17 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
                 return fail("not enough memory for the result");
         }
     }
+    CBitmap reduced;
+    if (settings.nMaxWidth > 0) {
+        const DibImage& result = *pResult->GetDib();
+        const FittedSize fit = FitInside(result.Width(), result.Height(), settings.nMaxWidth, settings.nMaxHeight);
+        if (fit.nWidth != result.Width() || fit.nHeight != result.Height()) {
+            reduced.Attach(ReduceByArea(result, fit.nWidth, fit.nHeight));
+            if (reduced.IsEmpty())
+                return fail("not enough memory for the result");
+            pResult = &reduced;
+        }
+    }
     outcome.nWidth = pResult->GetDib()->Width();
     outcome.nHeight = pResult->GetDib()->Height();
 
@@ -115,14 +147,23 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
         if (!output.Open(&strError))
             return fail(strError);
         bEncoding = true;
-        if (!WritePicture(engine, pResult, output.Path(), file.format, settings.nQuality, &strError))
-            return fail(file.strOutput + ": " + (strEncodeError.empty() ? strError : strEncodeError));
+        if (file.format == PictureFormat::Jpeg && settings.nTargetBytes > 0) {
+            std::vector<uint8_t> bytes;
+            if (!EncodeToSize(engine, pResult, settings.nTargetBytes, &bytes, &outcome.nQuality, &strError))
+                return fail(strEncodeError.empty() ? strError : strEncodeError);
+            if (!WriteBytes(output.Path(), bytes, &strError))
+                return fail(QuoteName(file.strOutput) + ": " + strError);
+        } else if (!WritePicture(engine, pResult, output.Path(), file.format, settings.nQuality, &strError)) {
+            return fail(QuoteName(file.strOutput) + ": " + (strEncodeError.empty() ? strError : strEncodeError));
+        }
     }
     outcome.nBytes = output.Size();
     if (isCancelled()) {
         outcome.status = FileOutcome::Status::Cancelled;
         return outcome;
     }
+    if (settings.bPreserveTimes && !output.SetTimes(inputTimes, &strError))
+        return fail(strError);
     if (hooks.beforeCommit)
         hooks.beforeCommit();
 

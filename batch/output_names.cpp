@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include "batch/quote_name.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -114,16 +116,18 @@ std::string DerivedOutputName(const std::string& strInput, const std::string& st
 }
 
 std::vector<PlannedFile> PlanOutputs(const std::vector<std::string>& inputs, const OutputRule& rule,
-                                     const std::vector<std::string>& labels)
+                                     const std::vector<std::string>& labels,
+                                     const std::vector<std::string>& subfolders)
 {
     std::vector<PlannedFile> plan(inputs.size());
-    std::vector<FileIdentity> inputIdentities(inputs.size());
+    std::map<std::pair<dev_t, ino_t>, size_t> inputByIdentity;
     std::map<std::string, size_t> inputByKey;
     for (size_t i = 0; i < inputs.size(); ++i) {
         PlannedFile& file = plan[i];
         file.strInput = inputs[i];
         file.strLabel = i < labels.size() ? labels[i] : inputs[i];
-        inputIdentities[i] = IdentityOf(inputs[i]);
+        if (const FileIdentity identity = IdentityOf(inputs[i]); identity.bExists)
+            inputByIdentity.emplace(std::make_pair(identity.nDevice, identity.nInode), i);
         inputByKey.emplace(EntryKey(inputs[i]), i);
 
         const PictureFormat derivedFormat = rule.format.value_or(PictureFormat::Jpeg);
@@ -138,7 +142,9 @@ std::vector<PlannedFile> PlanOutputs(const std::vector<std::string>& inputs, con
                                       : FormatFromExtension(rule.strPath).value_or(PictureFormat::Jpeg);
             break;
         case OutputRule::Kind::Folder:
-            file.strOutput = (fs::path(rule.strPath) / DerivedOutputName(inputs[i], rule.strSuffix, derivedFormat)).string();
+            file.strOutput = (fs::path(rule.strPath) / (i < subfolders.size() ? subfolders[i] : std::string()) /
+                              DerivedOutputName(inputs[i], rule.strSuffix, derivedFormat))
+                                 .string();
             file.format = derivedFormat;
             break;
         case OutputRule::Kind::BesideInput:
@@ -155,26 +161,30 @@ std::vector<PlannedFile> PlanOutputs(const std::vector<std::string>& inputs, con
         if (auto it = inputByKey.find(strKey); it != inputByKey.end())
             return it->second;
         const FileIdentity output = IdentityOf(strOutput);
-        if (output.bExists)
-            for (size_t j = 0; j < inputs.size(); ++j)
-                if (inputIdentities[j].bExists && inputIdentities[j].nDevice == output.nDevice &&
-                    inputIdentities[j].nInode == output.nInode)
-                    return j;
+        if (!output.bExists)
+            return std::nullopt;
+        if (auto it = inputByIdentity.find({output.nDevice, output.nInode}); it != inputByIdentity.end())
+            return it->second;
         return std::nullopt;
     };
 
     if (rule.bUnique) {
         // In input order, so the names do not depend on timing; the first claim keeps the name.
+        // Each name remembers the next number to try, so many same-named inputs cost no more
+        // each than the first.
         std::set<std::string> taken;
+        std::map<std::string, int> nextNumber;
         for (PlannedFile& file : plan) {
-            std::string strCandidate = file.strOutput;
-            for (int n = 1;; ++n) {
-                const std::string strKey = EntryKey(strCandidate);
+            const std::string strNameKey = EntryKey(file.strOutput);
+            int& n = nextNumber[strNameKey];
+            std::string strCandidate = n == 0 ? file.strOutput : Numbered(file.strOutput, n);
+            for (;;) {
+                const std::string strKey = n == 0 ? strNameKey : EntryKey(strCandidate);
                 if (!taken.count(strKey) && !inputAt(strCandidate, strKey)) {
                     taken.insert(strKey);
                     break;
                 }
-                strCandidate = Numbered(file.strOutput, n);
+                strCandidate = Numbered(file.strOutput, ++n);
             }
             file.strOutput = strCandidate;
         }
@@ -196,9 +206,29 @@ std::vector<PlannedFile> PlanOutputs(const std::vector<std::string>& inputs, con
             if (!plan[i].strRefusal.empty())
                 continue;
             const size_t nOther = claimants[0] == i ? claimants[1] : claimants[0];
-            plan[i].strRefusal = plan[i].strOutput + " would also be the result of " + plan[nOther].strLabel +
+            plan[i].strRefusal = QuoteName(plan[i].strOutput) + " would also be the result of " + plan[nOther].strLabel +
                                  ": neither is written";
         }
+    }
+    return plan;
+}
+
+std::vector<PlannedFile> PlanInPlace(const std::vector<std::string>& inputs, std::optional<PictureFormat> format,
+                                     const std::vector<std::string>& labels)
+{
+    std::vector<PlannedFile> plan(inputs.size());
+    std::map<std::pair<dev_t, ino_t>, size_t> seen;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        PlannedFile& file = plan[i];
+        file.strInput = file.strOutput = inputs[i];
+        file.strLabel = i < labels.size() ? labels[i] : inputs[i];
+        file.format = format ? *format : FormatFromExtension(inputs[i]).value_or(PictureFormat::Jpeg);
+        const FileIdentity identity = IdentityOf(inputs[i]);
+        if (!identity.bExists)
+            continue;
+        const auto [it, bNew] = seen.emplace(std::make_pair(identity.nDevice, identity.nInode), i);
+        if (!bNew)
+            file.strRefusal = "the same file as " + plan[it->second].strLabel + ": replaced once";
     }
     return plan;
 }

@@ -37,6 +37,14 @@ struct PlannedFile {
     std::string strRefusal;  // not empty: this input is not processed, for this reason
 };
 
+// --in-place: each input its own output, in the format its name says (format, when given,
+// for every one); a file named twice is refused the second time.
+std::vector<PlannedFile> PlanInPlace(const std::vector<std::string>& inputs, std::optional<PictureFormat> format,
+                                     const std::vector<std::string>& labels);
+
 // One entry per input, in input order. strLabel is the input's name unless labels are given.
+// With an output folder, an input's subfolder (when given) is put between the folder and
+// the name, so that a walked tree is mirrored.
 std::vector<PlannedFile> PlanOutputs(const std::vector<std::string>& inputs, const OutputRule& rule,
-                                     const std::vector<std::string>& labels = {});
+                                     const std::vector<std::string>& labels = {},
+                                     const std::vector<std::string>& subfolders = {});

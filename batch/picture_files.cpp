@@ -1,5 +1,6 @@
 #include "batch/picture_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "batch/fd_io.h"
 #include "engine/bmp_io.h"
 #include "engine/image_engine.h"
 #include "engine/ppm_io.h"
@@ -61,6 +63,22 @@ bool ReadPicture(CImageEngine& engine, const std::string& strPath, int nReduce, 
             *pError = "not a JPEG, BMP or PPM file, or the JPEG cannot be decoded";
         return false;
     }
+}
+
+bool WriteBytes(const std::string& strPath, const std::vector<uint8_t>& bytes, std::string* pError)
+{
+    const int nFd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (nFd < 0) {
+        *pError = std::strerror(errno);
+        return false;
+    }
+    const bool bWritten = WriteFully(nFd, bytes.data(), bytes.size());
+    const int nError = errno;
+    if (close(nFd) != 0 || !bWritten) {
+        *pError = std::strerror(bWritten ? errno : nError);
+        return false;
+    }
+    return true;
 }
 
 bool WritePicture(CImageEngine& engine, CBitmap* pHolder, const std::string& strPath, PictureFormat format,

@@ -1,7 +1,9 @@
 // Reading any supported input into the engine, writing a picture in a chosen format.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "batch/output_names.h"
 
@@ -10,6 +12,9 @@ class CImageEngine;
 
 // JPEG, 24-bit BMP or binary PPM, told apart by their first bytes.
 bool ReadPicture(CImageEngine& engine, const std::string& strPath, int nReduce, std::string* pError);
+
+// Writes bytes made in memory to strPath; false with a reason.
+bool WriteBytes(const std::string& strPath, const std::vector<uint8_t>& bytes, std::string* pError);
 
 // Writes the holder's picture to strPath as it stands (no temporary file); false with a reason.
 bool WritePicture(CImageEngine& engine, CBitmap* pHolder, const std::string& strPath, PictureFormat format,

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "batch/quote_name.h"
+
 std::string FormatRecipe(int nReduce, int nQuality, const std::vector<EffectStep>& steps)
 {
     std::string strText = "# lumetto-batch --recipe FILE INPUT... repeats these steps\n";
@@ -16,26 +18,35 @@ std::string FormatRecipe(int nReduce, int nQuality, const std::vector<EffectStep
     return strText;
 }
 
+std::string RecipeLineError(const RecipeLine& line, const std::string& strReason)
+{
+    constexpr size_t kShown = 80;
+    const std::string strShown = line.strText.size() > kShown ? line.strText.substr(0, kShown) + "..." : line.strText;
+    return std::to_string(line.nLine) + ": " + strReason + ", in the line " + QuoteNameAlways(strShown);
+}
+
 bool SplitRecipe(const std::string& strText, std::vector<RecipeLine>* pLines, std::string* pError)
 {
     std::istringstream text(strText);
-    std::string strLine;
-    int nLine = 0;
-    while (std::getline(text, strLine)) {
-        ++nLine;
-        std::istringstream words(strLine);
+    RecipeLine line;
+    while (std::getline(text, line.strText)) {
+        ++line.nLine;
+        line.options.clear();
+        if (line.strText.size() > kMaxRecipeLine) {
+            *pError = RecipeLineError(line, "a line longer than " + std::to_string(kMaxRecipeLine) + " bytes");
+            return false;
+        }
+        std::istringstream words(line.strText);
         std::vector<std::string> tokens;
         for (std::string strWord; words >> strWord;)
             tokens.push_back(strWord);
         if (tokens.empty() || tokens[0][0] == '#')
             continue;
-        RecipeLine line;
-        line.nLine = nLine;
         for (size_t i = 0; i < tokens.size(); ++i) {
             std::string strName = tokens[i];
             std::string strValue;
             if (strName[0] != '-') {
-                *pError = std::to_string(nLine) + ": a recipe names no input ('" + strName + "')";
+                *pError = RecipeLineError(line, "a recipe names no input");
                 return false;
             }
             if (const size_t nEquals = strName.find('='); strName.rfind("--", 0) == 0 && nEquals != std::string::npos) {
@@ -44,12 +55,12 @@ bool SplitRecipe(const std::string& strText, std::vector<RecipeLine>* pLines, st
             } else if (i + 1 < tokens.size()) {
                 strValue = tokens[++i];
             } else {
-                *pError = std::to_string(nLine) + ": option '" + strName + "' needs a value";
+                *pError = RecipeLineError(line, "option " + QuoteNameAlways(strName) + " needs a value");
                 return false;
             }
             line.options.emplace_back(strName, strValue);
         }
-        pLines->push_back(std::move(line));
+        pLines->push_back(line);
     }
     return true;
 }

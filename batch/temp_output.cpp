@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "batch/quote_name.h"
 #include "batch/signal_cleanup.h"
 
 std::string TempNameTemplate(const std::string& strTargetName, long nNameMax)
@@ -36,14 +37,14 @@ bool TempOutput::Create(const std::string& strFolder, const std::string& strTarg
     SignalBlock block;
     const int nFd = mkostemp(strPath.data(), O_CLOEXEC);
     if (nFd < 0) {
-        *pError = "cannot create a file in " + strFolderPath + ": " + std::strerror(errno);
+        *pError = "cannot create a file in " + QuoteNameAlways(strFolderPath) + ": " + std::strerror(errno);
         return false;
     }
     m_nSlot = ArmPendingFile(strPath.c_str());
     if (m_nSlot < 0) {
         close(nFd);
         unlink(strPath.c_str());
-        *pError = "cannot create a file in " + strFolderPath + ": " + std::strerror(ENAMETOOLONG);
+        *pError = "cannot create a file in " + QuoteNameAlways(strFolderPath) + ": " + std::strerror(ENAMETOOLONG);
         return false;
     }
     m_strPath = strPath;

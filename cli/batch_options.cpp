@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include <getopt.h>
 
 #include "batch/signal_cleanup.h"
+#include "batch/target_size.h"
 #include "cli/parse_int.h"
 #include "cli/recipe_file.h"
 #include "settings/effect_params.h"
@@ -71,7 +73,7 @@ std::string OptionGiven(const std::string& strArgument)
 
 enum LongOnly {
     kSeed = 256, kRecipe, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion,
-    kNoAutoOrient, kStrip, kStripGps,
+    kNoAutoOrient, kStrip, kStripGps, kStrict, kProgressive, kOptimize, kSampling, kTargetSize, kMaxSize, kInPlace, kBackup,
 };
 
 // The options that shape what is done to each picture, the ones a recipe may hold too.
@@ -80,8 +82,12 @@ bool ApplyStackOption(int nOption, const char* pszValue, BatchOptions* pOptions,
     long nValue = 0;
     switch (nOption) {
     case 'r':
+        if (std::strcmp(pszValue, "auto") == 0) {
+            pOptions->nReduce = 0;
+            break;
+        }
         if (!ParseIntInRange(pszValue, 1, 8, &nValue) || (nValue & (nValue - 1)) != 0) {
-            *pError = std::string("the reduction must be 1, 2, 4 or 8, not '") + pszValue + "'";
+            *pError = std::string("the reduction must be 1, 2, 4, 8 or auto, not '") + pszValue + "'";
             return false;
         }
         pOptions->nReduce = static_cast<int>(nValue);
@@ -130,11 +136,19 @@ bool ApplyRecipeOption(const std::string& strName, const std::string& strValue, 
 const char* BatchUsage()
 {
     static const std::string strUsage =
-        "usage: lumetto-batch [options] INPUT...    one INPUT with -o FILE; any number with -o DIR/\n"
-        "  -r, --reduce N      decode reduction for JPEG input: 1, 2, 4 or 8 (default 1)\n"
+        "usage: lumetto-batch [options] INPUT...   (one with -o FILE, any with -o DIR/)\n"
+        "  -r, --reduce N      decode reduction for JPEG input: 1, 2, 4 or 8 (default 1);\n"
+        "                      auto: the largest that still covers --max-size\n"
         "  -q, --quality Q     JPEG quality from 1 to 100 (default 60)\n"
+        "      --progressive   write progressive JPEG files (default: baseline)\n"
+        "      --optimize      optimal Huffman tables: smaller files, the same pixels\n"
+        "      --sampling S    chroma sampling 444, 422 or 420 (default 420)\n"
+        "      --target-size SIZE  JPEG files at the highest quality that keeps them\n"
+        "                      within SIZE bytes (k = 1024, M = 1024 k), in place of -q\n"
         "  -e, --effect EFFECT repeatable; each applies to the previous result:\n" +
         EffectUsage() +
+        "      --max-size WxH  after the effects, reduce each picture to fit W x H\n"
+        "                      (aspect kept, never enlarged) by exact area averaging\n"
         "      --seed N        seed the random effects with N instead of the clock;\n"
         "                      every file starts from it\n"
         "      --recipe FILE   the options of a recipe the window saved, in their place\n"
@@ -151,7 +165,15 @@ const char* BatchUsage()
         "      --suffix S      derived names are <stem>S.<ext> (default m)\n"
         "      --unique        number clashing output names instead of refusing them\n"
         "      --no-clobber    leave existing outputs alone, counted as skipped\n"
+        "  -p, --preserve      outputs keep their input's modification and access times\n"
+        "      --in-place      replace each input by its result (mode, owner and times\n"
+        "                      kept; the effects are lossy); not with -o\n"
+        "      --backup SUFFIX with --in-place: keep each original as NAME SUFFIX\n"
+        "      --strict        a JPEG input the library warns about (damaged, cut short)\n"
+        "                      is not written and counts as failed\n"
         "  -j, --jobs N        files at once, each on a thread (default: one per core)\n"
+        "  -R, --recursive     folder inputs walked for their .jpg/.jpeg files (links to\n"
+        "                      folders inside not followed); -o DIR/ mirrors the tree\n"
         "      --files-from F  input names from F, one a line ('-': standard input)\n"
         "  -0, --null          names in --files-from end with NUL, as find -print0 writes\n"
         "  -n, --dry-run       print each input -> output and the effects; write nothing\n"
@@ -185,6 +207,16 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         {"dry-run", no_argument, nullptr, 'n'},
         {"no-clobber", no_argument, nullptr, kNoClobber},
         {"unique", no_argument, nullptr, kUnique},
+        {"strict", no_argument, nullptr, kStrict},
+        {"preserve", no_argument, nullptr, 'p'},
+        {"recursive", no_argument, nullptr, 'R'},
+        {"in-place", no_argument, nullptr, kInPlace},
+        {"backup", required_argument, nullptr, kBackup},
+        {"progressive", no_argument, nullptr, kProgressive},
+        {"optimize", no_argument, nullptr, kOptimize},
+        {"sampling", required_argument, nullptr, kSampling},
+        {"target-size", required_argument, nullptr, kTargetSize},
+        {"max-size", required_argument, nullptr, kMaxSize},
         {"verbose", no_argument, nullptr, 'v'},
         {"quiet", no_argument, nullptr, kQuiet},
         {"help", no_argument, nullptr, 'h'},
@@ -195,7 +227,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
     opterr = 0;  // our own one-line messages
     optind = 0;  // a fresh scan, also when called again
     for (;;) {
-        const int nOption = getopt_long(argc, argv, ":r:q:e:o:f:j:0nvh", kOptions, nullptr);
+        const int nOption = getopt_long(argc, argv, ":r:q:e:o:f:j:0nvhpR", kOptions, nullptr);
         if (nOption == -1)
             break;
         long nValue = 0;
@@ -257,6 +289,46 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         case kStrip: options.bStrip = true; break;
         case kStripGps: options.bStripGps = true; break;
         case kUnique: options.bUnique = true; break;
+        case kStrict: options.bStrict = true; break;
+        case 'p': options.bPreserve = true; break;
+        case 'R': options.bRecursive = true; break;
+        case kInPlace: options.bInPlace = true; break;
+        case kBackup:
+            if (!*optarg || std::strchr(optarg, '/')) {
+                *pError = std::string("the backup suffix must be a name's end, not '") + optarg + "'";
+                return false;
+            }
+            options.strBackupSuffix = optarg;
+            break;
+        case kProgressive: options.encoding.bProgressive = true; break;
+        case kOptimize: options.encoding.bOptimize = true; break;
+        case kSampling:
+            if (std::strcmp(optarg, "444") != 0 && std::strcmp(optarg, "422") != 0 && std::strcmp(optarg, "420") != 0) {
+                *pError = std::string("the sampling must be 444, 422 or 420, not '") + optarg + "'";
+                return false;
+            }
+            options.encoding.nSampling = std::atoi(optarg);
+            break;
+        case kMaxSize: {
+            const std::string strSize = optarg;
+            const size_t nX = strSize.find('x');
+            long nBoxWidth = 0, nBoxHeight = 0;
+            if (nX == std::string::npos || !ParseIntInRange(strSize.substr(0, nX).c_str(), 1, 65535, &nBoxWidth) ||
+                !ParseIntInRange(strSize.substr(nX + 1).c_str(), 1, 65535, &nBoxHeight)) {
+                *pError = "the size must be WIDTHxHEIGHT, each from 1 to 65535, not '" + strSize + "'";
+                return false;
+            }
+            options.nMaxWidth = static_cast<int>(nBoxWidth);
+            options.nMaxHeight = static_cast<int>(nBoxHeight);
+            break;
+        }
+        case kTargetSize:
+            if (!ParseByteSize(optarg, &options.nTargetBytes)) {
+                *pError = std::string("the target size must be a number of bytes with k or M, not '") + optarg + "'";
+                return false;
+            }
+            options.strTargetSize = optarg;
+            break;
         case 'v': options.bVerbose = true; break;
         case kQuiet: options.bQuiet = true; break;
         case 'h': options.bHelp = true; break;
@@ -271,6 +343,18 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
     }
     for (int i = optind; i < argc; ++i)
         options.inputs.push_back(argv[i]);
+    if (options.nReduce == 0 && options.nMaxWidth == 0) {
+        *pError = "-r auto goes with --max-size";
+        return false;
+    }
+    if (options.bInPlace && (options.output || options.bNoClobber)) {
+        *pError = std::string("--in-place cannot go with ") + (options.output ? "-o" : "--no-clobber");
+        return false;
+    }
+    if (!options.strBackupSuffix.empty() && !options.bInPlace) {
+        *pError = "--backup goes with --in-place";
+        return false;
+    }
     if (options.bVerbose && options.bQuiet) {
         *pError = "--verbose and --quiet cannot go together";
         return false;

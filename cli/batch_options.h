@@ -10,8 +10,13 @@
 #include "engine/image_engine.h"
 
 struct BatchOptions {
-    int nReduce = 1;
+    int nReduce = 1;  // 0: auto
     int nQuality = 60;
+    JpegEncoding encoding;
+    int nMaxWidth = 0;           // --max-size; 0: none
+    int nMaxHeight = 0;
+    long long nTargetBytes = 0;  // --target-size
+    std::string strTargetSize;   // as given
     std::vector<EffectRequest> effects;
     std::optional<unsigned> seed;
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;
@@ -26,6 +31,11 @@ struct BatchOptions {
     bool bNullSeparated = false;        // -0
     bool bDryRun = false;
     bool bNoClobber = false;
+    bool bStrict = false;
+    bool bPreserve = false;
+    bool bRecursive = false;
+    bool bInPlace = false;
+    std::string strBackupSuffix;  // --backup
     bool bUnique = false;
     bool bVerbose = false;
     bool bQuiet = false;

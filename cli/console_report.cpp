@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "batch/fd_io.h"
+#include "batch/quote_name.h"
 
 namespace {
 
@@ -41,11 +42,15 @@ void ConsoleReport::FileFinished(const PlannedFile& file, const FileOutcome& out
     if (m_verbosity == Verbosity::Verbose) {
         switch (outcome.status) {
         case FileOutcome::Status::Written:
-            WriteLine(file.strLabel + " -> " + file.strOutput + " (" + std::to_string(outcome.nWidth) + "x" +
-                      std::to_string(outcome.nHeight) + ", " + std::to_string(outcome.nBytes) + " bytes)", false);
+            // A device or FIFO written directly has no size to tell.
+            WriteLine(file.strLabel + " -> " + QuoteName(file.strOutput) + " (" + std::to_string(outcome.nWidth) + "x" +
+                          std::to_string(outcome.nHeight) +
+                          (outcome.nBytes >= 0 ? ", " + std::to_string(outcome.nBytes) + " bytes" : "") +
+                          (outcome.nQuality > 0 ? ", quality " + std::to_string(outcome.nQuality) + ")" : ")"),
+                      false);
             break;
         case FileOutcome::Status::Skipped:
-            WriteLine(file.strLabel + " -> " + file.strOutput + " exists, skipped", false);
+            WriteLine(file.strLabel + " -> " + QuoteName(file.strOutput) + " exists, skipped", false);
             break;
         default: break;
         }
@@ -62,9 +67,12 @@ void ConsoleReport::Finish(const BatchTotals& totals, size_t nInputs)
     if (m_bProgressShown)
         WriteWhole(STDERR_FILENO, kClearLine);
     m_bProgressShown = false;
-    if (nInputs < 2 || m_verbosity == Verbosity::Quiet)
+    // One input tells its own story; none (an empty list) still gets its "0 written".
+    if (nInputs == 1 || m_verbosity == Verbosity::Quiet)
         return;
-    std::string strSummary = std::to_string(totals.nWritten) + " written, ";
+    std::string strSummary = std::to_string(totals.nWritten - totals.nWithWarnings) + " written, ";
+    if (totals.nWithWarnings)
+        strSummary += std::to_string(totals.nWithWarnings) + " written with warnings, ";
     if (totals.nSkipped)
         strSummary += std::to_string(totals.nSkipped) + " skipped, ";
     strSummary += std::to_string(totals.nFailed) + " failed";

@@ -16,7 +16,7 @@ public:
 
     void FileFinished(const PlannedFile& file, const FileOutcome& outcome, size_t nFinished,
                       size_t nTotal) override;
-    // Clears the progress line and, for several inputs, writes the summary.
+    // Clears the progress line and, unless there was exactly one input, writes the summary.
     void Finish(const BatchTotals& totals, size_t nInputs);
 
 private:

@@ -1,15 +1,23 @@
 // lumetto-batch: the window's picture engine over many files.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "batch/batch_run.h"
+#include "batch/quote_name.h"
 #include "batch/signal_cleanup.h"
 #include "cli/batch_options.h"
 #include "cli/console_report.h"
+#include "cli/folder_walk.h"
 #include "cli/name_list.h"
 #include "cli/standard_input.h"
 
@@ -20,6 +28,47 @@ int UsageError(const std::string& strError)
     WriteErrorLine(strError);
     std::fputs("Try 'lumetto-batch --help' for more information.\n", stderr);
     return 2;
+}
+
+// -o DIR/ asks for a folder: made with its parents when missing; anything else by that
+// name stays in the way.
+bool MakeOutputFolder(const std::string& strPath, std::string* pError)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(strPath, error))
+        return true;
+    const std::string strBare = strPath.substr(0, std::max<size_t>(strPath.find_last_not_of('/') + 1, 1));
+    if (std::filesystem::exists(strBare, error) || std::filesystem::is_symlink(strBare, error)) {
+        *pError = QuoteNameAlways(strPath) + " is not a folder";
+        return false;
+    }
+    std::filesystem::create_directories(strPath, error);
+    if (error) {
+        *pError = "cannot create the folder " + QuoteNameAlways(strPath) + ": " + error.message();
+        return false;
+    }
+    return true;
+}
+
+// What a run would meet first: an input that cannot be opened, or is no file.
+bool CanReadInput(const std::string& strInput, std::string* pError)
+{
+    if (strInput == "-")
+        return true;
+    const int nFd = open(strInput.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (nFd < 0 || fstat(nFd, &info) != 0) {
+        *pError = std::strerror(errno);
+        if (nFd >= 0)
+            close(nFd);
+        return false;
+    }
+    close(nFd);
+    if (!S_ISREG(info.st_mode)) {
+        *pError = "not a regular file";
+        return false;
+    }
+    return true;
 }
 
 int CoreCount()
@@ -62,8 +111,18 @@ int main(int argc, char** argv)
     }
     if (nStandardInputs > 1)
         return UsageError("standard input can be read only once");
-    if (inputs.empty())
-        return UsageError("no input file");
+    std::vector<std::string> subfolders;
+    if (options.bRecursive) {
+        std::vector<WalkedInput> walked;
+        if (!WalkInputs(inputs, &walked, &strError))
+            return UsageError(strError);
+        inputs.clear();
+        for (const WalkedInput& input : walked) {
+            inputs.push_back(input.strPath);
+            subfolders.push_back(input.strSubfolder);
+        }
+    }
+    // An empty list (a find that matched nothing) is a run with nothing to do.
 
     OutputRule rule;
     rule.strSuffix = options.strSuffix;
@@ -83,19 +142,22 @@ int main(int argc, char** argv)
         if (inputs.size() > 1)
             return UsageError("with several inputs -o must name an existing folder, or end in '/'");
         if (!rule.format && !FormatFromExtension(rule.strPath))
-            return UsageError("unknown output format '" + rule.strPath + "' (use .jpg, .jpeg, .bmp or .ppm, or -f)");
+            return UsageError("unknown output format " + QuoteNameAlways(rule.strPath) +
+                              " (use .jpg, .jpeg, .bmp or .ppm, or -f)");
         break;
     case OutputRule::Kind::Folder:
-        if (access(rule.strPath.c_str(), F_OK) != 0)
-            return UsageError("the folder '" + rule.strPath + "' does not exist");
+        if (!options.bDryRun && !MakeOutputFolder(rule.strPath, &strError))
+            return UsageError(strError);
         break;
     case OutputRule::Kind::BesideInput: break;
     }
 
+    for (const std::string& strInput : inputs)
+        if (options.bInPlace && strInput == "-")
+            return UsageError("--in-place cannot replace standard input");
     std::vector<std::string> labels = inputs;
     for (std::string& strLabel : labels)
-        if (strLabel == "-")
-            strLabel = "(standard input)";
+        strLabel = strLabel == "-" ? "(standard input)" : QuoteName(strLabel);
     for (std::string& strInput : inputs) {
         if (strInput != "-")
             continue;
@@ -110,36 +172,63 @@ int main(int argc, char** argv)
     BatchSettings settings;
     settings.nReduce = options.nReduce;
     settings.nQuality = options.nQuality;
+    settings.encoding = options.encoding;
+    settings.nTargetBytes = options.nTargetBytes;
+    settings.nMaxWidth = options.nMaxWidth;
+    settings.nMaxHeight = options.nMaxHeight;
     settings.seed = options.seed;
     settings.nMaxPixels = options.nMaxPixels;
     settings.bAutoOrient = !options.bNoAutoOrient;
     settings.bStripMetadata = options.bStrip;
     settings.bStripGps = options.bStripGps;
     settings.bKeepExisting = options.bNoClobber;
+    settings.bStrict = options.bStrict;
+    settings.bPreserveTimes = options.bPreserve || options.bInPlace;
+    settings.strBackupSuffix = options.strBackupSuffix;
     settings.nJobs = options.nJobs ? options.nJobs : CoreCount();
     settings.steps = options.effects;
-    const std::vector<PlannedFile> plan = PlanOutputs(inputs, rule, labels);
+    const std::vector<PlannedFile> plan = options.bInPlace ? PlanInPlace(inputs, rule.format, labels)
+                                                           : PlanOutputs(inputs, rule, labels, subfolders);
 
     if (options.bDryRun) {
         // The stack once, as the options that make it, then every name.
-        std::string strStack = "stack: -r " + std::to_string(settings.nReduce) + " -q " + std::to_string(settings.nQuality);
+        std::string strStack = "stack: -r " + (settings.nReduce ? std::to_string(settings.nReduce) : "auto") + " -q " +
+                               std::to_string(settings.nQuality);
         for (const EffectRequest& request : options.effects)
             strStack += " -e " + DescribeEffectRequest(request);
+        if (settings.nMaxWidth)
+            strStack += " --max-size " + std::to_string(settings.nMaxWidth) + "x" + std::to_string(settings.nMaxHeight);
         if (settings.seed)
             strStack += " --seed " + std::to_string(*settings.seed);
+        if (options.strTargetSize.size())
+            strStack += " --target-size " + options.strTargetSize;
+        if (settings.encoding.bProgressive)
+            strStack += " --progressive";
+        if (settings.encoding.bOptimize)
+            strStack += " --optimize";
+        if (settings.encoding.nSampling != JpegEncoding{}.nSampling)
+            strStack += " --sampling " + std::to_string(settings.encoding.nSampling);
         std::printf("%s\n", strStack.c_str());
         size_t nRefused = 0;
         for (const PlannedFile& file : plan) {
-            if (!file.strRefusal.empty()) {
-                WriteErrorLine(file.strLabel + ": " + file.strRefusal);
+            if (!file.strRefusal.empty() || !CanReadInput(file.strInput, &strError)) {
+                WriteErrorLine(file.strLabel + ": " + (file.strRefusal.empty() ? strError : file.strRefusal));
                 ++nRefused;
             } else {
-                std::printf("%s -> %s\n", file.strLabel.c_str(), file.strOutput.c_str());
+                std::printf("%s -> %s\n", file.strLabel.c_str(), QuoteName(file.strOutput).c_str());
             }
         }
         return nRefused ? 1 : 0;
     }
 
+    // The mirrored tree's folders; one that cannot be made fails its files when they are written.
+    if (rule.kind == OutputRule::Kind::Folder && !subfolders.empty()) {
+        for (const PlannedFile& file : plan) {
+            std::error_code error;
+            if (file.strRefusal.empty())
+                std::filesystem::create_directories(std::filesystem::path(file.strOutput).parent_path(), error);
+        }
+    }
     InstallSignalCleanup();
     const Verbosity verbosity =
         options.bQuiet ? Verbosity::Quiet : options.bVerbose ? Verbosity::Verbose : Verbosity::Normal;

@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "batch/quote_name.h"
+
 bool ReadNameList(const std::string& strPath, bool bNullSeparated, std::vector<std::string>* pNames,
                   std::string* pError)
 {
     const bool bStandardInput = strPath == "-";
     FILE* pFile = bStandardInput ? stdin : std::fopen(strPath.c_str(), "rb");
     if (!pFile) {
-        *pError = "cannot read the list " + strPath + ": " + std::strerror(errno);
+        *pError = "cannot read the list " + QuoteNameAlways(strPath) + ": " + std::strerror(errno);
         return false;
     }
     const int nSeparator = bNullSeparated ? '\0' : '\n';
@@ -28,7 +30,7 @@ bool ReadNameList(const std::string& strPath, bool bNullSeparated, std::vector<s
         pNames->push_back(strName);
     const bool bFailed = std::ferror(pFile);
     if (bFailed)
-        *pError = "cannot read the list " + strPath + ": " + std::strerror(errno);
+        *pError = "cannot read the list " + QuoteNameAlways(strPath) + ": " + std::strerror(errno);
     if (!bStandardInput)
         std::fclose(pFile);
     return !bFailed;

@@ -1,43 +1,88 @@
 #include "cli/recipe_file.h"
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "batch/quote_name.h"
 #include "batch/recipe.h"
 #include "cli/batch_options.h"
 
-bool ReadRecipeFile(const std::string& strPath, BatchOptions* pOptions, std::string* pError)
+namespace {
+
+// The whole recipe, or false with the reason: a folder, a read error and a file larger than
+// any recipe are refused rather than read as an empty or endless one.
+bool ReadRecipeText(const std::string& strPath, std::string* pText, std::string* pError)
 {
-    std::ifstream file(strPath);
-    if (!file) {
-        *pError = "cannot read the recipe '" + strPath + "'";
+    const int nFd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (nFd < 0) {
+        *pError = std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
+    struct stat info;
+    bool bRead = fstat(nFd, &info) == 0;
+    if (bRead && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        bRead = false;
+    }
+    // A pipe (--recipe <(...)) tells no size: its bytes are counted as they come.
+    char buffer[1 << 16];
+    while (bRead) {
+        const ssize_t n = read(nFd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            bRead = n == 0;
+            break;
+        }
+        if (static_cast<long long>(pText->size()) + n > kMaxRecipeBytes) {
+            close(nFd);
+            *pError = "larger than " + std::to_string(kMaxRecipeBytes >> 20) + " MB";
+            return false;
+        }
+        pText->append(buffer, static_cast<size_t>(n));
+    }
+    const int nError = errno;
+    close(nFd);
+    if (!bRead)
+        *pError = std::strerror(nError);
+    return bRead;
+}
+
+}  // namespace
+
+bool ReadRecipeFile(const std::string& strPath, BatchOptions* pOptions, std::string* pError)
+{
+    std::string strText;
+    if (!ReadRecipeText(strPath, &strText, pError)) {
+        *pError = "cannot read the recipe " + QuoteNameAlways(strPath) + ": " + *pError;
+        return false;
+    }
     std::vector<RecipeLine> lines;
-    if (!SplitRecipe(text.str(), &lines, pError)) {
-        *pError = strPath + ":" + *pError;
+    if (!SplitRecipe(strText, &lines, pError)) {
+        *pError = QuoteName(strPath) + ":" + *pError;
         return false;
     }
     for (const RecipeLine& recipeLine : lines) {
-        const std::string strWhere = strPath + ":" + std::to_string(recipeLine.nLine) + ": ";
+        auto lineError = [&](const std::string& strReason) {
+            *pError = QuoteName(strPath) + ":" + RecipeLineError(recipeLine, strReason);
+            return false;
+        };
         BatchOptions line;
         for (const auto& [strName, strValue] : recipeLine.options) {
             line.nReduce = pOptions->nReduce;
             line.nQuality = pOptions->nQuality;
-            if (!ApplyRecipeOption(strName, strValue, &line, pError)) {
-                *pError = strWhere + *pError;
-                return false;
-            }
+            if (!ApplyRecipeOption(strName, strValue, &line, pError))
+                return lineError(*pError);
             pOptions->nReduce = line.nReduce;
             pOptions->nQuality = line.nQuality;
         }
-        if (line.seed && line.effects.size() > 1) {
-            *pError = strWhere + "a seeded -e stands on a line of its own";
-            return false;
-        }
+        if (line.seed && line.effects.size() > 1)
+            return lineError("a seeded -e stands on a line of its own");
         if (line.seed && line.effects.size() == 1)
             line.effects[0].seed = line.seed;
         else if (line.seed)

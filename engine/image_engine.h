@@ -18,6 +18,13 @@
 #include "picture/bitmap_holder.h"
 #include "settings/app_settings.h"
 
+// Encoder choices beyond the quality; the defaults write the window's files.
+struct JpegEncoding {
+    bool bProgressive = false;
+    bool bOptimize = false;  // optimal Huffman tables
+    int nSampling = 420;     // chroma subsampling: 444, 422 or 420
+};
+
 class CImageEngine {
 public:
     // Seeds its generator from the clock, or from fixedSeed for repeatable runs.
@@ -53,13 +60,13 @@ public:
     // file over the decode budget or with too many scans is refused with a reason in
     // *pReason; other failures leave it empty and their words, if any, in m_strJpegError.
     bool LoadJpeg(std::string strPath, int nDenom, std::string* pReason = nullptr);
-    // Encodes the holder's picture as a baseline JPEG with the loaded photo's metadata as
-    // the strip choices allow: 0 written, -1 no memory, -2 cannot open the file, -3 the
-    // encoder failed (nothing left behind), -4 no picture.
+    // Encodes the holder's picture as a JPEG (baseline unless m_encoding asks otherwise)
+    // with the loaded photo's metadata as the strip choices allow: 0 written, -1 no memory,
+    // -2 cannot open the file, -3 the encoder failed (nothing left behind), -4 no picture.
     int SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pHolder);
     // SaveJpeg for a picture still being made: before encoding past the rows made so far
     // it asks rowsReady(n) for at least n top rows; rowsReady answers how many are ready, or
-    // less than n to give up (-3). Reads no engine member but the strip choices.
+    // less than n to give up (-3). Reads no engine member but the strip and encoding choices.
     int SaveJpegFollowing(const std::string& strPath, int nQuality, const DibImage& dib,
                           const PhotoMetadata& metadata, const std::function<int(int)>& rowsReady,
                           const std::function<void(const std::string&)>& onMessage);
@@ -142,4 +149,5 @@ public:
     bool m_bAutoOrient = true;      // turn a photo upright by its EXIF orientation on load
     bool m_bStripMetadata = false;  // save bare files, exactly as without metadata
     bool m_bStripGps = false;       // save without the GPS position
+    JpegEncoding m_encoding;        // every save's, the followed one's too
 };

@@ -1,4 +1,5 @@
-// Encoding a picture as a baseline JPEG file, or into memory by the very same steps.
+// Encoding a picture as a JPEG file (baseline unless asked otherwise), or into memory by the
+// very same steps.
 //
 // A fatal library error (a full disk, say) jumps back here: the library's message goes
 // to stderr as always, but the process lives on and no partial file is left behind.
@@ -23,6 +24,7 @@ struct SaveState {
     bool bCreated = false;
     FILE* pFile = nullptr;
     MetadataToWrite metadata;  // nothing when saving a bare file
+    JpegEncoding encoding;
     // Without a file the library writes into a buffer of its own making, grown as needed.
     unsigned char** ppMemory = nullptr;
     unsigned long* pnMemorySize = nullptr;
@@ -32,9 +34,10 @@ struct SaveState {
 
 // The metadata and the error manager, the same for a file and for memory.
 template <class Sink>
-void PrepareState(SaveState* pState, MetadataToWrite metadata, Sink* pSink)
+void PrepareState(SaveState* pState, MetadataToWrite metadata, const JpegEncoding& encoding, Sink* pSink)
 {
     pState->metadata = std::move(metadata);
+    pState->encoding = encoding;
     pState->info.err = jpeg_std_error(&pState->error.pub);
     pState->error.pub.error_exit = JpegErrorExit;
     pState->error.pub.output_message = JpegOutputMessage;
@@ -61,6 +64,16 @@ bool Encode(SaveState* pState, const uint8_t* pBits, int nWidth, int nHeight, in
     pInfo->in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(pInfo);
     jpeg_set_quality(pInfo, nQuality, TRUE);
+    // The defaults are left as the library sets them (4:2:0, fixed tables, one scan), so
+    // a default file has the very bytes it always had.
+    if (pState->encoding.nSampling != 420) {
+        pInfo->comp_info[0].h_samp_factor = pState->encoding.nSampling == 444 ? 1 : 2;
+        pInfo->comp_info[0].v_samp_factor = 1;
+    }
+    if (pState->encoding.bOptimize)
+        pInfo->optimize_coding = TRUE;
+    if (pState->encoding.bProgressive)
+        jpeg_simple_progression(pInfo);
     SetJfifDensity(pInfo, pState->metadata);
     jpeg_start_compress(pInfo, TRUE);
     // Right after the JFIF marker, so the file still begins as every file of ours does.
@@ -133,7 +146,7 @@ int CImageEngine::SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pH
 
     SaveState state;
     PrepareState(&state, m_bStripMetadata ? MetadataToWrite{} : PrepareMetadata(m_metadata, m_nWidth, m_nHeight, m_bStripGps),
-                 &m_onJpegMessage);
+                 m_encoding, &m_onJpegMessage);
     return SaveToFile(state, strPath, nQuality, picture.bmBits, m_nWidth, m_nHeight);
 }
 
@@ -144,7 +157,7 @@ int CImageEngine::SaveJpegFollowing(const std::string& strPath, int nQuality, co
     SaveState state;
     PrepareState(&state,
                  m_bStripMetadata ? MetadataToWrite{} : PrepareMetadata(metadata, dib.Width(), dib.Height(), m_bStripGps),
-                 &onMessage);
+                 m_encoding, &onMessage);
     state.pRowsReady = &rowsReady;
     return SaveToFile(state, strPath, nQuality, dib.Bits(), dib.Width(), dib.Height());
 }
@@ -159,7 +172,7 @@ int CImageEngine::SaveJpegToMemory(std::vector<uint8_t>* pBytes, int nQuality, C
     PrepareState(&state,
                  m_bStripMetadata ? MetadataToWrite{}
                                   : PrepareMetadata(m_metadata, picture.bmWidth, picture.bmHeight, m_bStripGps),
-                 &m_onJpegMessage);
+                 m_encoding, &m_onJpegMessage);
     if (setjmp(state.error.jump))
         return -1;  // creating the object failed: no memory
     jpeg_create_compress(&state.info);

@@ -72,6 +72,8 @@ TEST_F(OutputNames, ClashesAreRefusedOrNumbered)
         {"-o names the input", {"p.jpg"}, "p.jpg", false, {"!refusing to write over the input p.jpg"}},
         {"-o is a hard link to the input", {"p.bmp"}, "hard.jpg", false, {"!refusing to write over the input p.bmp"}},
         {"numbered on request", {"d1/p.jpg", "d2/p.jpg", "p.jpg"}, "out", true, {"out/pm.jpg", "out/pm-1.jpg", "out/pm-2.jpg"}},
+        {"numbering goes on past other names", {"d1/p.jpg", "IMG.JPG", "d2/p.jpg", "p.jpg", "pm.jpg"}, "out", true,
+         {"out/pm.jpg", "out/IMGm.jpg", "out/pm-1.jpg", "out/pm-2.jpg", "out/pmm.jpg"}},
         {"numbered past an input", {"p.jpg", "pm.jpg"}, "", true, {"pm-1.jpg", "pmm.jpg"}},
         {"a file named as the input, numbered", {"p.jpg"}, "p.jpg", true, {"p-1.jpg"}},
     };

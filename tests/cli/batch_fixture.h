@@ -6,12 +6,38 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <vector>
 
 #include "tests/support/test_files.h"
 #include "run_program.h"
 
+struct Outcome {
+    int nExit = -1;
+    std::string strOut;
+    std::string strErr;
+};
+
 class BatchTool : public testing::Test {
 protected:
+    // Run in strFolder with its standard output and error kept.
+    Outcome Run(const std::string& strFolder, std::vector<std::string> args, const std::string& strStdin = "/dev/null",
+                rlim_t nFileSizeLimit = RLIM_INFINITY)
+    {
+        ProgramRun run;
+        args.insert(args.begin(), LUMETTO_BATCH);
+        run.args = args;
+        run.strFolder = strFolder;
+        run.strStdin = strStdin;
+        run.strStdout = m_dir.Path("stdout.bin");
+        run.strStderr = m_dir.Path("stderr.txt");
+        run.nFileSizeLimit = nFileSizeLimit;
+        Outcome outcome;
+        outcome.nExit = WaitProgram(StartProgram(run));
+        outcome.strOut = ReadFileBytes(run.strStdout);
+        outcome.strErr = ReadFileBytes(run.strStderr);
+        return outcome;
+    }
+
     RunResult RunBatch(std::vector<std::string> args)
     {
         args.insert(args.begin(), LUMETTO_BATCH);

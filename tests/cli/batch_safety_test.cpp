@@ -19,32 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int nExit = -1;
-    std::string strOut;
-    std::string strErr;
-};
-
-class BatchSafety : public BatchTool {
-protected:
-    Outcome Run(const std::string& strFolder, std::vector<std::string> args, const std::string& strStdin = "/dev/null",
-                rlim_t nFileSizeLimit = RLIM_INFINITY)
-    {
-        ProgramRun run;
-        args.insert(args.begin(), LUMETTO_BATCH);
-        run.args = args;
-        run.strFolder = strFolder;
-        run.strStdin = strStdin;
-        run.strStdout = m_dir.Path("stdout.bin");
-        run.strStderr = m_dir.Path("stderr.txt");
-        run.nFileSizeLimit = nFileSizeLimit;
-        Outcome outcome;
-        outcome.nExit = WaitProgram(StartProgram(run));
-        outcome.strOut = ReadFileBytes(run.strStdout);
-        outcome.strErr = ReadFileBytes(run.strStderr);
-        return outcome;
-    }
-};
+class BatchSafety : public BatchTool {};
 
 size_t HiddenFiles(const std::string& strFolder)
 {
@@ -91,7 +66,12 @@ TEST_F(BatchSafety, NamesAndClashes)
          {"2 written, 0 failed"}, {"out/pm.jpg", "out/pm-1.jpg"}, {}},
         {"one input into a folder with a slash", {"p.jpg"}, {}, {"p.jpg", "-o", "out/"}, 0, {}, {"out/pm.jpg"}, {}},
         {"one input into an existing folder", {"p.jpg"}, {}, {"p.jpg", "-o", "out"}, 0, {}, {"out/pm.jpg"}, {}},
-        {"a folder that does not exist", {"p.jpg"}, {}, {"p.jpg", "-o", "new/"}, 2, {"does not exist"}, {}, {"new"}},
+        {"a folder made on request", {"p.jpg"}, {}, {"p.jpg", "-o", "new/deeper/"}, 0, {}, {"new/deeper/pm.jpg"}, {}},
+        {"a file where the folder would be", {"p.jpg"}, {{"f", "x"}}, {"p.jpg", "-o", "f/"}, 2, {"'f/' is not a folder"}, {}, {}},
+        {"a folder inside a file", {"p.jpg"}, {{"f", "x"}}, {"p.jpg", "-o", "f/g/"}, 2, {"cannot create the folder 'f/g/'"}, {}, {}},
+        {"an empty list", {}, {{"list", ""}}, {"--files-from", "list", "-o", "out/"}, 0, {"0 written, 0 failed"}, {}, {}},
+        {"a dry run names an input it cannot open", {"p.jpg"}, {}, {"-n", "p.jpg", "gone.jpg", "-o", "new/"}, 1,
+         {"gone.jpg: No such file or directory"}, {}, {"new"}, "/dev/null", "stack: -r 1 -q 60\np.jpg -> new/pm.jpg\n"},
         {"a name of 255 bytes", {"p.jpg"}, {}, {"p.jpg", "-o", strLongOutput}, 0, {}, {strLongOutput}, {}},
         {"existing outputs left alone", {"p.jpg", "q.jpg"}, {{"out/pm.jpg", "old"}},
          {"--no-clobber", "p.jpg", "q.jpg", "-o", "out"}, 0, {"1 written, 1 skipped, 0 failed"}, {"out/qm.jpg"}, {}},
@@ -167,10 +147,10 @@ TEST_F(BatchSafety, OptionsAcceptedAndRefused)
         std::vector<std::string> args;
         const char* pMessage;
     } refused[] = {
-        {{"-r", "3", "p.jpg"}, "the reduction must be 1, 2, 4 or 8, not '3'"},
-        {{"-r", "0", "p.jpg"}, "the reduction must be 1, 2, 4 or 8, not '0'"},
-        {{"-r", "-1", "p.jpg"}, "the reduction must be 1, 2, 4 or 8, not '-1'"},
-        {{"-r16", "p.jpg"}, "the reduction must be 1, 2, 4 or 8, not '16'"},
+        {{"-r", "3", "p.jpg"}, "the reduction must be 1, 2, 4, 8 or auto, not '3'"},
+        {{"-r", "0", "p.jpg"}, "the reduction must be 1, 2, 4, 8 or auto, not '0'"},
+        {{"-r", "-1", "p.jpg"}, "the reduction must be 1, 2, 4, 8 or auto, not '-1'"},
+        {{"-r16", "p.jpg"}, "the reduction must be 1, 2, 4, 8 or auto, not '16'"},
         {{"-q", "0", "p.jpg"}, "the quality must be an integer from 1 to 100, not '0'"},
         {{"--quality=1000", "p.jpg"}, "the quality must be an integer from 1 to 100, not '1000'"},
         {{"-q", "8x", "p.jpg"}, "not '8x'"},
@@ -188,7 +168,7 @@ TEST_F(BatchSafety, OptionsAcceptedAndRefused)
         {{"-"}, "needs -o FILE or -o -"},
         {{"p.jpg", "q.jpg", "-o", "x.jpg"}, "existing folder"},
         {{"p.jpg", "-o", "x.png"}, "unknown output format"},
-        {{"--files-from", "missing.txt"}, "cannot read the list missing.txt"},
+        {{"--files-from", "missing.txt"}, "cannot read the list 'missing.txt'"},
         {{}, "no input"},
     };
     for (const Refused& r : refused) {
@@ -461,4 +441,37 @@ TEST_F(BatchSafety, JpegTroubleIsNamedWithItsFileAndReason)
             EXPECT_EQ(outcome.strErr.substr(0, outcome.strErr.find('\n')), c.pLine) << outcome.strErr;
         }
     }
+
+    // A warning is no silent success; --strict makes it a failure, with nothing written.
+    Outcome outcome = Run(m_dir.Path(), {"-o", "out/", "cut.jpg", "whole.jpg"});
+    EXPECT_EQ(outcome.nExit, 0);
+    EXPECT_NE(outcome.strErr.find("\nlumetto-batch: 1 written, 1 written with warnings, 0 failed\n"), std::string::npos)
+        << outcome.strErr;
+    fs::remove_all(m_dir.Path("out"));
+    for (const char* pJobs : {"1", "2"}) {
+        for (const char* pEffect : {"soft", "auto"}) {  // following the decode, and after it
+            outcome = Run(m_dir.Path(), {"--strict", "-j", pJobs, "-e", pEffect, "-o", "out/", "cut.jpg", "whole.jpg"});
+            EXPECT_EQ(outcome.nExit, 1);
+            EXPECT_EQ(outcome.strErr, "lumetto-batch: cut.jpg: Premature end of JPEG file\n"
+                                      "lumetto-batch: cut.jpg: not written: the input is damaged (--strict)\n"
+                                      "lumetto-batch: 1 written, 1 failed\n");
+            EXPECT_FALSE(fs::exists(m_dir.Path("out/cutm.jpg")));
+            EXPECT_EQ(HiddenFiles(m_dir.Path("out")), 0u);
+        }
+    }
+}
+
+TEST_F(BatchSafety, NamesInMessagesAreQuoted)
+{
+    const std::string strOdd = "a\nb\x1b[2J.jpg";
+    WriteFileBytes(m_dir.Path(strOdd), "not a picture");
+    Photo("c d.jpg");
+    const Outcome outcome = Run(m_dir.Path(), {"-v", "-o", "out/", strOdd, "c d.jpg"});
+    EXPECT_EQ(outcome.nExit, 1);
+    EXPECT_NE(outcome.strErr.find("lumetto-batch: 'a'$'\\n''b'$'\\033''[2J.jpg': Not a JPEG file"), std::string::npos)
+        << outcome.strErr;
+    EXPECT_NE(outcome.strErr.find("'c d.jpg' -> 'out/c dm.jpg' (64x48, "), std::string::npos) << outcome.strErr;
+    EXPECT_EQ(outcome.strErr.find('\x1b'), std::string::npos);
+    const Outcome dry = Run(m_dir.Path(), {"-n", "-o", "out/", strOdd});
+    EXPECT_EQ(dry.strOut, "stack: -r 1 -q 60\n'a'$'\\n''b'$'\\033''[2J.jpg' -> 'out/a'$'\\n''b'$'\\033''[2Jm.jpg'\n");
 }

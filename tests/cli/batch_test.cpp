@@ -168,12 +168,32 @@ TEST_F(BatchTool, EncodeMatchesTheLibrarysOwnTool)
         GTEST_SKIP() << "cjpeg is not installed";
     const std::string strPhoto = Photo("p.jpg", 67, 45);
     ASSERT_EQ(RunBatch({strPhoto, "-o", m_dir.Path("in.bmp")}).nExit, 0);
-    ASSERT_EQ(RunBatch({m_dir.Path("in.bmp"), "-q", "75", "-o", m_dir.Path("ours.jpg")}).nExit, 0);
-    ASSERT_EQ(RunProgram({"cjpeg", "-quality", "75", "-baseline", "-outfile", m_dir.Path("theirs.jpg"), m_dir.Path("in.bmp")},
-                  m_dir.Path("cjpeg.txt"))
-                  .nExit,
-              0);
-    EXPECT_EQ(ReadFileBytes(m_dir.Path("ours.jpg")), ReadFileBytes(m_dir.Path("theirs.jpg")));
+    const struct Choice {
+        std::vector<std::string> ours;
+        std::vector<std::string> theirs;
+    } choices[] = {
+        {{}, {"-baseline"}},
+        {{"--progressive"}, {"-progressive"}},
+        {{"--optimize"}, {"-optimize"}},
+        {{"--sampling=444"}, {"-sample", "1x1"}},
+        {{"--sampling", "422"}, {"-sample", "2x1"}},
+        {{"--sampling", "420"}, {"-sample", "2x2"}},
+        {{"--progressive", "--optimize", "--sampling", "444"}, {"-progressive", "-optimize", "-sample", "1x1"}},
+    };
+    for (const Choice& choice : choices) {
+        std::vector<std::string> ours = {m_dir.Path("in.bmp"), "-q", "75", "-o", m_dir.Path("ours.jpg")};
+        ours.insert(ours.end(), choice.ours.begin(), choice.ours.end());
+        ASSERT_EQ(RunBatch(ours).nExit, 0);
+        std::vector<std::string> theirs = {"cjpeg", "-quality", "75", "-outfile", m_dir.Path("theirs.jpg")};
+        theirs.insert(theirs.end(), choice.theirs.begin(), choice.theirs.end());
+        theirs.push_back(m_dir.Path("in.bmp"));
+        ASSERT_EQ(RunProgram(theirs, m_dir.Path("cjpeg.txt")).nExit, 0);
+        EXPECT_EQ(ReadFileBytes(m_dir.Path("ours.jpg")), ReadFileBytes(m_dir.Path("theirs.jpg"))) << theirs[5];
+    }
+    // The encoder that follows an effect makes the same choices.
+    ASSERT_EQ(RunBatch({strPhoto, "-e", "sharp", "--progressive", "-o", m_dir.Path("followed.jpg")}).nExit, 0);
+    EXPECT_NE(ReadFileBytes(m_dir.Path("followed.jpg")).find("\xFF\xC2"), std::string::npos);  // progressive frame
+    EXPECT_EQ(RunBatch({strPhoto, "--sampling", "411"}).nExit, 2);
 }
 
 TEST_F(BatchTool, RecipeOptionsStandWhereTheRecipeIs)
@@ -201,7 +221,7 @@ TEST_F(BatchTool, RecipeOptionsStandWhereTheRecipeIs)
         {"-o out.jpg\n", "a recipe holds only -r, -q, -e and --seed"},
         {"--recipe other.txt\n", "a recipe holds only"},
         {"-e sharp:50\nphoto.jpg\n", "recipe.txt:2: a recipe names no input"},
-        {"-e sharp:500\n", "recipe.txt:1: sharp DEPTH must be an integer from 0 to 100"},
+        {"-e sharp:500\n", "recipe.txt:1: sharp DEPTH must be an integer from 0 to 100, not '500', in the line '-e sharp:500'"},
         {"-e sharp -e soft --seed 3\n", "a seeded -e stands on a line of its own"},
     };
     for (const Bad& bad : bads) {
@@ -210,7 +230,23 @@ TEST_F(BatchTool, RecipeOptionsStandWhereTheRecipeIs)
         EXPECT_EQ(result.nExit, 2) << bad.pszText;
         EXPECT_NE(result.strErr.find(bad.pMessage), std::string::npos) << result.strErr;
     }
-    const RunResult missing = RunBatch({"--recipe", m_dir.Path("none.txt"), strPhoto});
-    EXPECT_EQ(missing.nExit, 2);
-    EXPECT_NE(missing.strErr.find("cannot read the recipe"), std::string::npos) << missing.strErr;
+    // What cannot be read whole is no recipe, and no message repeats much of it.
+    std::filesystem::create_directory(m_dir.Path("folder"));
+    WriteFileBytes(m_dir.Path("huge.txt"), "-e soft\n" + std::string(2 << 20, '#'));
+    WriteFileBytes(m_dir.Path("wide.txt"), "-e soft\n" + std::string(5000, 'a') + "\n");
+    const struct Unreadable {
+        std::string strRecipe;
+        const char* pMessage;
+    } unreadables[] = {
+        {m_dir.Path("none.txt"), "cannot read the recipe '"},
+        {m_dir.Path("folder"), "folder': Is a directory"},
+        {m_dir.Path("huge.txt"), "huge.txt': larger than 1 MB"},
+        {m_dir.Path("wide.txt"), "wide.txt:2: a line longer than 4096 bytes, in the line 'aaaa"},
+    };
+    for (const Unreadable& u : unreadables) {
+        const RunResult result = RunBatch({"--recipe", u.strRecipe, strPhoto});
+        EXPECT_EQ(result.nExit, 2) << u.strRecipe;
+        EXPECT_NE(result.strErr.find(u.pMessage), std::string::npos) << result.strErr;
+        EXPECT_LT(result.strErr.size(), 400u);
+    }
 }
