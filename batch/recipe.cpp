@@ -4,7 +4,13 @@
 
 #include "batch/quote_name.h"
 
-std::string FormatRecipe(int nReduce, int nQuality, const std::vector<EffectStep>& steps)
+bool IsRecipeFlag(const std::string& strName)
+{
+    return strName == "--strip" || strName == "--strip-gps";
+}
+
+std::string FormatRecipe(int nReduce, int nQuality, const std::vector<EffectStep>& steps, bool bStripGps,
+                         bool bStripMetadata)
 {
     std::string strText = "# lumetto-batch --recipe FILE INPUT... repeats these steps\n";
     strText += "-r " + std::to_string(nReduce) + "\n";
@@ -15,6 +21,10 @@ std::string FormatRecipe(int nReduce, int nQuality, const std::vector<EffectStep
             strText += " --seed " + std::to_string(*step.seed);
         strText += "\n";
     }
+    if (bStripMetadata)
+        strText += "--strip\n";
+    else if (bStripGps)
+        strText += "--strip-gps\n";
     return strText;
 }
 
@@ -49,7 +59,9 @@ bool SplitRecipe(const std::string& strText, std::vector<RecipeLine>* pLines, st
                 *pError = RecipeLineError(line, "a recipe names no input");
                 return false;
             }
-            if (const size_t nEquals = strName.find('='); strName.rfind("--", 0) == 0 && nEquals != std::string::npos) {
+            if (IsRecipeFlag(strName)) {
+                // a choice without a value
+            } else if (const size_t nEquals = strName.find('='); strName.rfind("--", 0) == 0 && nEquals != std::string::npos) {
                 strValue = strName.substr(nEquals + 1);
                 strName.resize(nEquals);
             } else if (i + 1 < tokens.size()) {

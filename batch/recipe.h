@@ -9,7 +9,12 @@
 
 #include "engine/effect_setup.h"
 
-std::string FormatRecipe(int nReduce, int nQuality, const std::vector<EffectStep>& steps);
+// The save choices go in too, so that the batch tool writes what the window's save wrote.
+std::string FormatRecipe(int nReduce, int nQuality, const std::vector<EffectStep>& steps, bool bStripGps = false,
+                         bool bStripMetadata = false);
+
+// Options that stand alone on a recipe's line, without a value.
+bool IsRecipeFlag(const std::string& strName);
 
 // Larger recipes are refused: the window writes a few hundred bytes.
 constexpr long long kMaxRecipeBytes = 1 << 20;

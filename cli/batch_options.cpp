@@ -129,7 +129,15 @@ bool ApplyRecipeOption(const std::string& strName, const std::string& strValue, 
     for (const auto& [pszName, nOption] : kNames)
         if (strName == pszName)
             return ApplyStackOption(nOption, strValue.c_str(), pOptions, pError);
-    *pError = "a recipe holds only -r, -q, -e and --seed, not '" + strName + "'";
+    if (strName == "--strip") {
+        pOptions->bStrip = true;
+        return true;
+    }
+    if (strName == "--strip-gps") {
+        pOptions->bStripGps = true;
+        return true;
+    }
+    *pError = "a recipe holds only -r, -q, -e, --seed, --strip and --strip-gps, not '" + strName + "'";
     return false;
 }
 
@@ -156,7 +164,8 @@ const char* BatchUsage()
         "                      (default 268435456)\n"
         "      --no-auto-orient  keep photos as stored, not turned by their EXIF tag\n"
         "      --strip         write JPEG files without metadata (by default the EXIF\n"
-        "                      data, ICC profile, XMP and density are kept)\n"
+        "                      data, ICC profile, XMP, IPTC, comments and density are\n"
+        "                      kept)\n"
         "      --strip-gps     write JPEG files without the GPS position\n"
         "  -o, --output PATH   a folder (existing, or ending in '/'), a file (.jpg/.jpeg,\n"
         "                      .bmp, .ppm) or '-' for standard output; without -o each\n"

@@ -80,6 +80,8 @@ bool ReadRecipeFile(const std::string& strPath, BatchOptions* pOptions, std::str
                 return lineError(*pError);
             pOptions->nReduce = line.nReduce;
             pOptions->nQuality = line.nQuality;
+            pOptions->bStrip |= line.bStrip;
+            pOptions->bStripGps |= line.bStripGps;
         }
         if (line.seed && line.effects.size() > 1)
             return lineError("a seeded -e stands on a line of its own");

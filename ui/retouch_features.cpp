@@ -101,13 +101,13 @@ std::optional<std::string> CRetouchDlg::OnNeedToolTipText(int nId)
 std::string CRetouchDlg::RecipeText()
 {
     const int nQuality = ShownQuality();
-    return m_stepRecord.RecipeText(nQuality);
+    return m_stepRecord.RecipeText(nQuality, m_saveChoices);
 }
 
 void CRetouchDlg::OnSaveRecipe()
 {
     const int nQuality = ShownQuality();
-    m_stepRecord.SaveRecipe(this, nQuality, m_strOutName);
+    m_stepRecord.SaveRecipe(this, nQuality, m_saveChoices, m_strOutName);
 }
 
 void CRetouchDlg::StartNewSteps()

@@ -41,14 +41,15 @@ std::vector<EffectStep> CStepRecord::Steps() const
     return steps;
 }
 
-std::string CStepRecord::RecipeText(int nQuality) const
+std::string CStepRecord::RecipeText(int nQuality, const SaveChoices& choices) const
 {
-    return FormatRecipe(m_nReduce, nQuality, Steps());
+    return FormatRecipe(m_nReduce, nQuality, Steps(), choices.bStripGps, choices.bStripMetadata);
 }
 
-void CStepRecord::SaveRecipe(QWidget* pParent, int nQuality, const std::string& strOutName) const
+void CStepRecord::SaveRecipe(QWidget* pParent, int nQuality, const SaveChoices& choices,
+                             const std::string& strOutName) const
 {
-    const std::string strText = RecipeText(nQuality);
+    const std::string strText = RecipeText(nQuality, choices);
     std::string strName = strOutName.empty() ? std::string("recipe.txt") : strOutName;
     if (const size_t nDot = strName.rfind('.'); nDot != std::string::npos)
         strName = strName.substr(0, nDot) + ".txt";

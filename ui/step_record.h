@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/effect_setup.h"
+#include "settings/save_choices.h"
 
 class CImageEngine;
 class QWidget;
@@ -23,9 +24,9 @@ public:
     std::vector<EffectStep> Steps() const;
     // The reduction the steps started from.
     int Reduce() const { return m_nReduce; }
-    std::string RecipeText(int nQuality) const;
+    std::string RecipeText(int nQuality, const SaveChoices& choices) const;
     // Asks where to write the recipe, proposing the output's name with ".txt", and writes it.
-    void SaveRecipe(QWidget* pParent, int nQuality, const std::string& strOutName) const;
+    void SaveRecipe(QWidget* pParent, int nQuality, const SaveChoices& choices, const std::string& strOutName) const;
 
 private:
     EffectStep CurrentStep() const;

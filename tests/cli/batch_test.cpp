@@ -218,7 +218,7 @@ TEST_F(BatchTool, RecipeOptionsStandWhereTheRecipeIs)
         const char* pszText;
         const char* pMessage;
     } bads[] = {
-        {"-o out.jpg\n", "a recipe holds only -r, -q, -e and --seed"},
+        {"-o out.jpg\n", "a recipe holds only -r, -q, -e, --seed, --strip and --strip-gps"},
         {"--recipe other.txt\n", "a recipe holds only"},
         {"-e sharp:50\nphoto.jpg\n", "recipe.txt:2: a recipe names no input"},
         {"-e sharp:500\n", "recipe.txt:1: sharp DEPTH must be an integer from 0 to 100, not '500', in the line '-e sharp:500'"},

@@ -9,6 +9,7 @@
 
 #include "res/resource.h"
 #include "settings/effect_params.h"
+#include "tests/support/photo_files.h"
 #include "tests/support/test_files.h"
 #include "tests/ui/window_fixture.h"
 
@@ -18,6 +19,7 @@ class StepRecordTest : public WindowFixture {
 private slots:
     void recipeReplaysTheWindowByteForByte_data();
     void recipeReplaysTheWindowByteForByte();
+    void recipeCarriesTheSaveChoices();
 };
 
 void StepRecordTest::recipeReplaysTheWindowByteForByte_data()
@@ -100,6 +102,39 @@ void StepRecordTest::recipeReplaysTheWindowByteForByte()
     // A new picture starts a new list.
     LoadByDrop(QStringLiteral("in.jpg"));
     QCOMPARE(dlg.RecordedSteps().size(), size_t(1));
+}
+
+// A photo with a position: the recipe leaves it out when the window's save does.
+void StepRecordTest::recipeCarriesTheSaveChoices()
+{
+    PhotoParts parts;
+    parts.strExif = PhoneExif(false, 1, 96, 64);
+    parts.strXmp = XmpPacket(1, true);
+    WritePhotoJpeg(Path("gps.jpg"), 96, 64, [](int x, int y) { return Rgb{uint8_t(x * 3), uint8_t(y * 4), 90}; }, parts);
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("gps.jpg"));
+    const struct {
+        const char* pszMenuItem;
+        const char* pszOption;
+    } choices[] = {{"保存時に位置情報(GPS)を除く(&G)", "--strip-gps"}, {"保存時にメタデータをすべて除く(&M)", "--strip"}};
+    for (const auto& choice : choices) {
+        ChooseMenuItemSoon(QString::fromUtf8(choice.pszMenuItem));
+        dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
+        const QString strName = QString::fromLatin1(choice.pszOption).mid(2);
+        const std::string strRecipe = dlg.RecipeText();
+        QVERIFY2(strRecipe.find(std::string("\n") + choice.pszOption + "\n") != std::string::npos, strRecipe.c_str());
+        WriteFileBytes(Path(strName + ".txt"), strRecipe);
+        g_answers.fileAnswers = {Path(strName + "-window.jpg")};
+        Click(IDOK);
+        QProcess batch;
+        batch.start(QStringLiteral(LUMETTO_BATCH),
+                    {"--recipe", Dir(strName + ".txt"), "-o", Dir(strName + "-batch.jpg"), Dir("gps.jpg")});
+        QVERIFY(batch.waitForFinished(30000));
+        QCOMPARE(batch.exitCode(), 0);
+        const std::string strWindow = ReadFileBytes(Path(strName + "-window.jpg"));
+        QVERIFY(strWindow.find(std::string("48,51")) == std::string::npos);
+        QVERIFY(strWindow == ReadFileBytes(Path(strName + "-batch.jpg")));
+    }
 }
 
 int main(int argc, char** argv)
