@@ -148,3 +148,57 @@ TEST_F(BatchMetadata, IptcCommentsAndTheDronesPositionAsTheChoicesSay)
     EXPECT_TRUE(SegmentsOf(bare, 0xFE).empty());
     EXPECT_TRUE(SegmentsOf(bare, 0xE1).empty());
 }
+
+// Where exiftool is installed: our outputs raise no warning its validation did not raise on
+// the input (a preview past the end, a gain map claimed but missing, a broken extension).
+TEST_F(BatchMetadata, ExiftoolFindsNothingNewInOurFiles)
+{
+    if (std::system("command -v exiftool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "exiftool is not installed";
+    auto warnings = [&](const std::string& strName) {
+        const std::string strCommand =
+            "exiftool -validate -warning -a -s -s -s " + m_dir.Path(strName) + " > " + m_dir.Path("w.txt") + " 2>&1";
+        EXPECT_EQ(std::system(strCommand.c_str()), 0);
+        std::vector<std::string> lines;
+        std::string strText = ReadFileBytes(m_dir.Path("w.txt"));
+        for (size_t nAt = 0; nAt < strText.size();) {
+            const size_t nEnd = std::min(strText.find('\n', nAt), strText.size());
+            // "[minor] ..." and "Warning: ..." lines, without the file's own counts
+            // The count of warnings differs with them; a preview of length 0 is what we write
+            // in place of one that would show the unedited picture.
+            const std::string strLine = strText.substr(nAt, nEnd - nAt);
+            if (!strLine.empty() && strLine.find(" Warnings") == std::string::npos &&
+                strLine.find("PreviewImageLength is zero") == std::string::npos)
+                lines.push_back(strLine);
+            nAt = nEnd + 1;
+        }
+        return lines;
+    };
+    TiffBuilder note(false);
+    const int noteIfd0 = note.AddIfd(), previewIfd = note.AddIfd();
+    note.Pointer(noteIfd0, 0x0011, previewIfd);
+    note.Thumbnail(previewIfd, std::string("\xFF\xD8\xFF\xD9"));
+    TiffBuilder tiff(false);
+    const int ifd0 = tiff.AddIfd(), exif = tiff.AddIfd();
+    tiff.Ascii(ifd0, 0x010F, "NIKON CORPORATION");
+    tiff.Short(ifd0, 0x0112, 6);
+    tiff.Pointer(ifd0, 0x8769, exif);
+    tiff.Ascii(exif, 0x9003, kDateTaken);
+    tiff.Undefined(exif, 0x927C, std::string("Nikon\0\x02\x10\0\0", 10) + note.Build());
+    for (const XmpFixture& fixture : XmpFixtures()) {
+        SCOPED_TRACE(fixture.pszKind);
+        PhotoParts parts;
+        parts.strExif = tiff.Build();
+        parts.strXmp = std::string(kXmpSignature) + fixture.strXml;
+        parts.strPhotoshop = PhotoshopWithIptc("Jane Doe", "Shenzhen");
+        WritePhotoJpeg(m_dir.Path("in.jpg"), 40, 24, [](int x, int y) { return Rgb{uint8_t(x * 5), uint8_t(y * 9), 7}; },
+                       parts);
+        const std::vector<std::string> before = warnings("in.jpg");
+        for (const char* pszOptions : {"", "--strip-gps", "-e glass"}) {
+            ASSERT_EQ(Run(pszOptions, "in.jpg", "out.jpg"), 0) << m_strErr;
+            for (const std::string& strWarning : warnings("out.jpg"))
+                EXPECT_NE(std::find(before.begin(), before.end(), strWarning), before.end())
+                    << pszOptions << ": " << strWarning;
+        }
+    }
+}
