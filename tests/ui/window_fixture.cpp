@@ -32,17 +32,6 @@ QString ReadText(const QString& strPath)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void SendDrop(QWidget* pTarget, const QList<QUrl>& urls)
-{
-    QMimeData mime;
-    mime.setUrls(urls);
-    const QPoint pos(pTarget->width() / 2, pTarget->height() / 2);
-    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(pTarget, &enter);
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(pTarget, &drop);
-}
-
 void ChooseMenuItemSoon(const QString& strText)
 {
     QTimer::singleShot(100, [strText] {

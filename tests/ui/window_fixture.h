@@ -22,6 +22,7 @@
 #include "platform/common_dialogs.h"
 #include "platform/fonts.h"
 #include "platform/win_app.h"
+#include "tests/ui/window_events.h"
 #include "ui/retouch_dlg.h"
 
 inline const char* const kKey = "アプリケーション ウィザードで生成されたローカル アプリケーション";
@@ -38,7 +39,6 @@ extern Answers g_answers;
 
 QString ConfPath(const std::string& strApp);
 QString ReadText(const QString& strPath);
-void SendDrop(QWidget* pTarget, const QList<QUrl>& urls);
 // Chooses the window menu item with the given text once the menu has opened.
 void ChooseMenuItemSoon(const QString& strText);
 
