@@ -26,7 +26,7 @@ const QString kPictureNamespaces[] = {
 };
 
 constexpr size_t kExtensionHeaderBytes = kXmpExtensionSignature.size() + 32 + 4 + 4;
-// As the XMP specification's writers cut an extension.
+// As Adobe's own writers cut an extension.
 constexpr size_t kExtensionPieceBytes = 65400;
 // A segment's length field counts itself.
 constexpr size_t kMaxSegmentData = 65533;
