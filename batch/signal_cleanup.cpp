@@ -33,12 +33,17 @@ void RemovePendingFiles()
             unlink(slot.szPath);
 }
 
-[[noreturn]] void DieBySignal(int nSignal)
+void RestoreDefault(int nSignal)
 {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = SIG_DFL;
     sigaction(nSignal, &action, nullptr);
+}
+
+[[noreturn]] void DieBySignal(int nSignal)
+{
+    RestoreDefault(nSignal);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, nSignal);
@@ -52,10 +57,7 @@ extern "C" void OnCleanupSignal(int nSignal)
     const int nSavedErrno = errno;
     RemovePendingFiles();
     // The signal stays blocked until this handler returns, then ends the process.
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = SIG_DFL;
-    sigaction(nSignal, &action, nullptr);
+    RestoreDefault(nSignal);
     raise(nSignal);
     errno = nSavedErrno;
 }

@@ -50,10 +50,17 @@ void CImageEngine::FillRandomTable()
         m_pRandom[i] = m_random.Next();
 }
 
+void CImageEngine::ReseedTable()
+{
+    m_nGlassSeed = m_random.ClockSeed();
+    m_random.Seed(m_nGlassSeed);
+    FillRandomTable();
+}
+
 int* CImageEngine::EffectValues(int nType)
 {
-    static int s_unknown[kMaxEffectParams];
-    return nType > 0 && nType < EFFECT_TYPE_END ? m_effectValues[nType] : s_unknown;
+    // Row 0 numbers no effect: an unknown type gets that row of this engine, never shared.
+    return m_effectValues[nType > 0 && nType < EFFECT_TYPE_END ? nType : 0];
 }
 
 const int* CImageEngine::EffectValues(int nType) const
@@ -98,11 +105,8 @@ void CImageEngine::ProcessRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, i
     const EffectParams* pEffect = FindEffectParams(m_nType);
     if (!pEffect)
         return;  // unknown type: the working picture stays black
-    if (pEffect->bReseedsTable) {
-        m_nGlassSeed = m_random.ClockSeed();
-        m_random.Seed(m_nGlassSeed);
-        FillRandomTable();
-    }
+    if (pEffect->bReseedsTable)
+        ReseedTable();
     fx::HsvPixel last{m_nHue, m_nSat, m_nVal};
     const EffectPass pass{EffectValues(m_nType), m_kernelSharp, m_kernelSoft, m_random.Draw(), m_pRandom.get(), &last};
     pEffect->pRows(pass, pSrc, pDst, nWidth, nHeight);
@@ -209,9 +213,7 @@ void CImageEngine::DrawFrame(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int
 
 void CImageEngine::GlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
 {
-    m_nGlassSeed = m_random.ClockSeed();
-    m_random.Seed(m_nGlassSeed);
-    FillRandomTable();
+    ReseedTable();
     const int nCount = fx::GlassTileCount(m_nGlassKind);
     if (nCount == 0)
         return;  // unknown kind: the table is refilled, the picture stays black

@@ -92,6 +92,9 @@ private:
     // What the current effect writes of the working picture.
     EffectCoverage CurrentCoverage() const;
     void FillRandomTable();
+    // A glass pass's start: the clock seed (or the fixed one) seeds the generator anew and
+    // refills the table; the seed is kept for the recorded steps.
+    void ReseedTable();
     // The working picture at the source's size, black wherever the effect will not write.
     bool PrepareWork();
 
