@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 #include "platform/translation.h"
@@ -56,13 +57,24 @@ int RunMessageBox(const MessageBoxRequest& request)
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
     }
-    if ((request.nType & MB_BUTTONMASK) == MB_YESNO) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+    const unsigned nButtons = request.nType & MB_BUTTONMASK;
+    if (nButtons == MB_YESNO || nButtons == MB_YESNOCANCEL) {
+        QPushButton* pYes = box.addButton(QMessageBox::Yes);
+        QPushButton* pNo = box.addButton(QMessageBox::No);
+        QPushButton* pCancel = nButtons == MB_YESNOCANCEL ? box.addButton(QMessageBox::Cancel) : nullptr;
+        QPushButton* const pButtons[3] = {pYes, pNo, pCancel};
+        for (size_t i = 0; i < request.buttonTexts.size() && i < 3; ++i)
+            if (pButtons[i])
+                pButtons[i]->setText(QString::fromStdString(request.buttonTexts[i]));
+        box.setDefaultButton((request.nType & MB_DEFBUTTON2) ? pNo : pYes);
         // A box without a Cancel button waits for an answer: Escape and the close box do nothing.
         CAnswerRequired answerRequired;
-        box.installEventFilter(&answerRequired);
-        return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+        if (pCancel)
+            box.setEscapeButton(pCancel);
+        else
+            box.installEventFilter(&answerRequired);
+        box.exec();
+        return box.clickedButton() == pYes ? IDYES : box.clickedButton() == pNo ? IDNO : IDCANCEL;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
@@ -127,10 +139,11 @@ void SetFileDialogAnswerer(FileDialogAnswerer answerer)
 }
 
 int ShowMessageBox(QWidget* pParent, const std::string& strText, const std::string& strCaption,
-                   unsigned nType)
+                   unsigned nType, const std::vector<std::string>& buttonTexts)
 {
-    const MessageBoxRequest request{pParent, AfxText(strText).toStdString(), AfxText(strCaption).toStdString(),
-                                    nType};
+    MessageBoxRequest request{pParent, AfxText(strText).toStdString(), AfxText(strCaption).toStdString(), nType, {}};
+    for (const std::string& strButton : buttonTexts)
+        request.buttonTexts.push_back(AfxText(strButton).toStdString());
     if (MessageBoxHook())
         return MessageBoxHook()(request);
     return RunMessageBox(request);

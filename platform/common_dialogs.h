@@ -13,7 +13,10 @@ struct MessageBoxRequest {
     QWidget* pParent;
     std::string strText;
     std::string strCaption;
-    unsigned nType;  // MB_ buttons | MB_ icon
+    unsigned nType;  // MB_ buttons | MB_ icon | MB_DEFBUTTON2
+    // The buttons' own words in place of the standard ones, in order (translated); empty:
+    // the standard words.
+    std::vector<std::string> buttonTexts;
 };
 
 struct FileDialogFilter {
@@ -41,9 +44,10 @@ void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 void SetFileDialogAnswerer(FileDialogAnswerer answerer);
 void SetFilesDialogAnswerer(FilesDialogAnswerer answerer);
 
-// Returns IDOK, IDYES or IDNO.
+// Returns IDOK, IDYES, IDNO or IDCANCEL. A question without a cancel button has to be
+// answered: Escape and the close box do nothing there.
 int ShowMessageBox(QWidget* pParent, const std::string& strText, const std::string& strCaption,
-                   unsigned nType);
+                   unsigned nType, const std::vector<std::string>& buttonTexts = {});
 std::optional<std::string> ShowFileDialog(const FileDialogRequest& request);
 // Several existing files at once.
 std::vector<std::string> ShowFilesDialog(const FileDialogRequest& request);

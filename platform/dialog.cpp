@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QUrl>
+#include <QWheelEvent>
+#include <QResizeEvent>
 
 #include <cstdio>
 #include <exception>
@@ -193,6 +195,7 @@ void CDialog::SendCommand(int nId)
 
 void CDialog::TrackSystemMenu(const QPoint& globalPos)
 {
+    Guard([this] { OnEnterMenuLoop(); });
     if (const std::optional<unsigned> nId = TrackMenu(m_systemMenu, this, globalPos))
         Guard([&] { OnSysCommand(*nId, 0); });
 }
@@ -370,19 +373,58 @@ void CDialog::timerEvent(QTimerEvent* pEvent)
 void CDialog::mousePressEvent(QMouseEvent* pEvent)
 {
     QDialog::mousePressEvent(pEvent);
-    if (pEvent->button() == Qt::LeftButton) {
-        const QPoint pos = pEvent->position().toPoint();
+    const QPoint pos = pEvent->position().toPoint();
+    if (pEvent->button() == Qt::LeftButton)
         Guard([this, pos] { OnLButtonDown(pos); });
-    }
+    else
+        Guard([this] { OnOtherButton(true); });
 }
 
 void CDialog::mouseReleaseEvent(QMouseEvent* pEvent)
 {
     QDialog::mouseReleaseEvent(pEvent);
-    if (pEvent->button() == Qt::LeftButton) {
-        const QPoint pos = pEvent->position().toPoint();
+    const QPoint pos = pEvent->position().toPoint();
+    if (pEvent->button() == Qt::LeftButton)
         Guard([this, pos] { OnLButtonUp(pos); });
+    else
+        Guard([this] { OnOtherButton(false); });
+}
+
+void CDialog::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    // The second press of a double click is the double click alone.
+    const QPoint pos = pEvent->position().toPoint();
+    if (pEvent->button() == Qt::LeftButton)
+        Guard([this, pos] { OnLButtonDblClk(pos); });
+    else
+        QDialog::mouseDoubleClickEvent(pEvent);
+}
+
+void CDialog::mouseMoveEvent(QMouseEvent* pEvent)
+{
+    QDialog::mouseMoveEvent(pEvent);
+    if (pEvent->buttons() & Qt::LeftButton) {
+        const QPoint pos = pEvent->position().toPoint();
+        Guard([this, pos] { OnMouseMove(pos); });
     }
+}
+
+void CDialog::wheelEvent(QWheelEvent* pEvent)
+{
+    bool bTaken = false;
+    const QPoint pos = pEvent->position().toPoint();
+    Guard([&] { bTaken = OnMouseWheel(pEvent->modifiers(), pEvent->angleDelta().y(), pos); });
+    if (bTaken)
+        pEvent->accept();
+    else
+        QDialog::wheelEvent(pEvent);
+}
+
+void CDialog::resizeEvent(QResizeEvent* pEvent)
+{
+    QDialog::resizeEvent(pEvent);
+    if (m_bCreated)
+        Guard([this] { OnSize(width(), height()); });
 }
 
 bool CDialog::eventFilter(QObject* pWatched, QEvent* pEvent)

@@ -92,6 +92,18 @@ protected:
     // takes the mouse), in window coordinates.
     virtual void OnLButtonDown(const QPoint&) {}
     virtual void OnLButtonUp(const QPoint&) {}
+    virtual void OnLButtonDblClk(const QPoint&) {}
+    // Another button pressed or let go over the window itself.
+    virtual void OnOtherButton(bool /*bDown*/) {}
+    // The mouse moved with the left button held since a press over the window itself.
+    virtual void OnMouseMove(const QPoint&) {}
+    // The wheel turned over the window itself by nDelta (120 a notch, positive away from
+    // the user); true when taken.
+    virtual bool OnMouseWheel(Qt::KeyboardModifiers /*modifiers*/, int /*nDelta*/, const QPoint&) { return false; }
+    // The window menu is about to open.
+    virtual void OnEnterMenuLoop() {}
+    // The window's client area has a new size.
+    virtual void OnSize(int /*cx*/, int /*cy*/) {}
     // Every key press and release meant for the window or any of its controls, before the
     // control sees it; true keeps it from the control.
     virtual bool PreTranslateKey(const QKeyEvent&) { return false; }
@@ -133,6 +145,10 @@ protected:
     void timerEvent(QTimerEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 public slots:

@@ -15,6 +15,7 @@ inline constexpr int IDNO = 7;
 
 // Message-box kinds.
 inline constexpr unsigned MB_OK = 0x0000;
+inline constexpr unsigned MB_YESNOCANCEL = 0x0003;
 inline constexpr unsigned MB_YESNO = 0x0004;
 inline constexpr unsigned MB_ICONERROR = 0x0010;
 inline constexpr unsigned MB_ICONQUESTION = 0x0020;
@@ -22,6 +23,8 @@ inline constexpr unsigned MB_ICONWARNING = 0x0030;
 inline constexpr unsigned MB_ICONINFORMATION = 0x0040;
 inline constexpr unsigned MB_BUTTONMASK = 0x000F;
 inline constexpr unsigned MB_ICONMASK = 0x00F0;
+// The second button (いいえ) as the default, in place of the first.
+inline constexpr unsigned MB_DEFBUTTON2 = 0x0100;
 
 // Private messages start here.
 inline constexpr unsigned WM_USER = 0x0400;

@@ -263,5 +263,53 @@ Cancelled: %1
         <translation>
 Opened file: %1</translation>
     </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>やり直す</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>開いている写真そのものに上書きします。元の写真は失われます。よろしいですか？</source>
+        <translation>This replaces the open photo itself: the original will be lost. Replace it?</translation>
+    </message>
+    <message>
+        <source>保存先に同じ名前のファイルが %1 個あります。上書きしますか？</source>
+        <translation>%1 of the results would replace files that are already there. Replace them?</translation>
+    </message>
+    <message>
+        <source>上書き</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>飛ばす</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>
+既にあるため飛ばしたファイル:
+</source>
+        <translation>
+Skipped, already there:
+</translation>
+    </message>
+    <message>
+        <source>読み込めませんでした</source>
+        <translation>could not be read</translation>
+    </message>
+    <message>
+        <source>保存できませんでした</source>
+        <translation>could not be saved</translation>
+    </message>
+    <message>
+        <source>メモリが足りませんでした</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>写真のファイルが開いた後に変わったため、元に戻せません。</source>
+        <translation>The photo's file has changed since it was opened: this cannot be undone or redone.</translation>
+    </message>
 </context>
 </TS>

@@ -12,6 +12,8 @@ inline constexpr unsigned IDM_STRIPGPS = 0x0020;
 inline constexpr unsigned IDM_STRIPMETADATA = 0x0030;
 inline constexpr unsigned IDM_SAVERECIPE = 0x0040;
 inline constexpr unsigned IDM_APPLYMANY = 0x0050;
+inline constexpr unsigned IDM_UNDO = 0x0060;
+inline constexpr unsigned IDM_REDO = 0x0070;
 
 inline constexpr int IDC_HINT = 1000;
 inline constexpr int IDC_KINDLIST = 1005;

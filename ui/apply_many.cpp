@@ -10,7 +10,10 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "batch/batch_run.h"
+#include "batch/quote_name.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_dialog.h"
 #include "platform/translation.h"
@@ -56,26 +59,53 @@ private:
     std::vector<std::pair<PlannedFile, FileOutcome>> m_outcomes;
 };
 
+// The library's words after a short reason in the window's language.
+std::string FailureText(const PlannedFile& file, const FileOutcome& outcome)
+{
+    std::string strWords = outcome.messages.empty() ? std::string() : outcome.messages.front().strText;
+    if (strWords.rfind(file.strLabel + ": ", 0) == 0)
+        strWords.erase(0, file.strLabel.size() + 2);
+    const char* pszReason = "読み込めませんでした";
+    if (strWords.find(QuoteName(file.strOutput)) != std::string::npos)
+        pszReason = "保存できませんでした";
+    else if (strWords.find("memory") != std::string::npos)
+        pszReason = "メモリが足りませんでした";
+    const QString strReason = AfxText(pszReason);
+    return (strWords.empty() ? strReason : strReason + QStringLiteral(": ") + QString::fromStdString(strWords))
+        .toStdString();
+}
+
 std::string SummaryText(const std::vector<std::pair<PlannedFile, FileOutcome>>& outcomes, size_t nCancelled)
 {
-    std::string strWritten, strFailed;
+    std::string strWritten, strFailed, strSkipped;
     for (const auto& [file, outcome] : outcomes) {
-        if (outcome.status == FileOutcome::Status::Written) {
+        if (outcome.status == FileOutcome::Status::Written)
             strWritten += file.strOutput + "\n";
-        } else if (outcome.status == FileOutcome::Status::Failed) {
-            strFailed += file.strLabel;
-            if (!outcome.messages.empty())
-                strFailed += " (" + outcome.messages.front().strText + ")";
-            strFailed += "\n";
-        }
+        else if (outcome.status == FileOutcome::Status::Skipped)
+            strSkipped += file.strOutput + "\n";
+        else if (outcome.status == FileOutcome::Status::Failed)
+            strFailed += file.strLabel + " (" + FailureText(file, outcome) + ")\n";
     }
     QString strText = AfxText("書き込んだファイル:\n") +
                       (strWritten.empty() ? AfxText("なし\n") : QString::fromStdString(strWritten));
+    if (!strSkipped.empty())
+        strText += AfxText("\n既にあるため飛ばしたファイル:\n") + QString::fromStdString(strSkipped);
     if (!strFailed.empty())
         strText += AfxText("\n失敗したファイル:\n") + QString::fromStdString(strFailed);
     if (nCancelled != 0)
         strText += AfxText("\nキャンセルしたファイル: %1\n").arg(nCancelled);
     return strText.toStdString();
+}
+
+// How many of the results would replace a file that is already there.
+size_t CountExisting(const std::vector<PlannedFile>& plan)
+{
+    size_t nExisting = 0;
+    for (const PlannedFile& file : plan) {
+        struct stat info;
+        nExisting += file.strRefusal.empty() && lstat(file.strOutput.c_str(), &info) == 0;
+    }
+    return nExisting;
 }
 
 }  // namespace
@@ -89,6 +119,16 @@ void CApplyMany::Run(QWidget* pParent, BatchSettings settings) const
     if (inputs.empty())
         return;
     const std::vector<PlannedFile> plan = PlanOutputs(inputs, OutputRule{});
+    // Earlier work of the same names is not replaced without a word.
+    if (const size_t nExisting = CountExisting(plan); nExisting != 0) {
+        const QString strQuestion = AfxText("保存先に同じ名前のファイルが %1 個あります。上書きしますか？").arg(nExisting);
+        const int nAnswer = ShowMessageBox(pParent, strQuestion.toStdString(), "通知", MB_YESNOCANCEL | MB_ICONQUESTION,
+                                           {"上書き", "飛ばす", "キャンセル"});
+        if (nAnswer == IDCANCEL)
+            return;
+        // Skipped as the batch tool's --no-clobber does, also for a file that turns up meanwhile.
+        settings.bKeepExisting = nAnswer == IDNO;
+    }
 
     QProgressDialog progress(AfxText("%1 / %2 枚").arg(0).arg(plan.size()), AfxText("キャンセル"), 0,
                              int(plan.size()), pParent);

@@ -10,7 +10,6 @@
 
 #include "engine/image_engine.h"
 #include "platform/translation.h"
-#include "ui/preview_fit.h"
 
 namespace {
 
@@ -62,6 +61,14 @@ void CCompareView::WindowLeft()
     Update();
 }
 
+void CCompareView::ViewChanged()
+{
+    if (!m_bComparing)
+        return;
+    m_bComparing = false;
+    Update();
+}
+
 void CCompareView::Update()
 {
     const QImage& preview = m_host.PreviewSurface();
@@ -76,7 +83,7 @@ void CCompareView::Update()
         const QRect rectPicture = m_host.PreviewRect();
         BITMAP bm;
         if (m_engine.m_pSource->GetObject(&bm) && bm.bmWidth == m_engine.m_nWidth && bm.bmHeight == m_engine.m_nHeight)
-            ReduceIntoFit(bm, rectPicture, &m_surface);
+            m_host.RenderPicture(bm, &m_surface);
         DrawLabel(&m_surface, rectPicture, m_host.LabelFont());
     }
     m_host.RepaintPreview();

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRect>
 
+#include "picture/bitmap_holder.h"
+
 class CImageEngine;
 class QKeyEvent;
 
@@ -16,6 +18,8 @@ public:
         // The preview area as last drawn (null before the first) and the picture's place in it.
         virtual const QImage& PreviewSurface() const = 0;
         virtual QRect PreviewRect() const = 0;
+        // Draws a picture of the result's size where the preview draws the result.
+        virtual void RenderPicture(const BITMAP& bm, QImage* pSurface) const = 0;
         virtual QFont LabelFont() const = 0;
         virtual void RepaintPreview() = 0;
 
@@ -31,6 +35,8 @@ public:
     bool TakeKey(const QKeyEvent& key);
     // A release outside the window never arrives: leaving it ends the comparison.
     void WindowLeft();
+    // The preview shows another region or scale: what is compared follows it.
+    void ViewChanged();
     bool IsComparing() const { return m_bComparing; }
     // What the preview area shows while comparing.
     const QImage& Surface() const { return m_surface; }

@@ -1,11 +1,13 @@
 // The effect panel: the effect buttons, three rows of label, trackbar and edit box, and a
 // list of kinds, laid out from the effect table and kept in step with the engine and the
 // settings.
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
 
 #include "engine/effect_setup.h"
 #include "platform/common_dialogs.h"
+#include "platform/data_exchange.h"
 #include "platform/slider_ctrl.h"
 #include "platform/translation.h"
 #include "res/resource.h"
@@ -25,9 +27,11 @@ void CRetouchDlg::AskCarryOver()
 {
     if (m_strOutName.empty())
         return;
-    // The picture carried over must be the one the controls describe.
+    // The picture carried over must be the one the controls describe (a refused value has
+    // gone back to the one the picture was made with).
     CatchUpWithControls();
     if (ShowMessageBox(this, "効果をそのまま引き継ぎますか？", "通知", MB_YESNO) == IDYES) {
+        m_history.Leaving(CurrentState());
         m_stepRecord.KeepCurrentStep();
         m_engine.CarryOver();
     }
@@ -231,24 +235,49 @@ void CRetouchDlg::OnSelchangeKindList()
 
 void CRetouchDlg::OnChangeEdit1()
 {
-    UpdateData(true);
-    m_nSlider1 = m_nEdit1;
-    UpdateData(false);
-    m_typedValues.Typed(0);
+    FollowTypedValue(0);
 }
 
 void CRetouchDlg::OnChangeEdit2()
 {
-    UpdateData(true);
-    m_nSlider2 = m_nEdit2;
-    UpdateData(false);
-    m_typedValues.Typed(1);
+    FollowTypedValue(1);
 }
 
 void CRetouchDlg::OnChangeEdit3()
 {
-    UpdateData(true);
-    m_nSlider3 = m_nEdit3;
+    FollowTypedValue(2);
+}
+
+void CRetouchDlg::FollowTypedValue(int nRow)
+{
+    // The trackbar follows a value it can show; checking, and its messages, wait until the
+    // value counts, so that "-30" or "150" can be typed through "-" and "15".
+    const int nMins[3] = {m_nMin1, m_nMin2, m_nMin3};
+    const int nMaxs[3] = {m_nMax1, m_nMax2, m_nMax3};
+    int nValue = 0;
+    auto* pEdit = GetDlgItemAs<QLineEdit>(kEditIds[nRow]);
+    if (pEdit && ParseExchangeInt(pEdit->text(), &nValue) && nValue >= nMins[nRow] && nValue <= nMaxs[nRow])
+        if (auto* pSlider = GetDlgItemAs<CSliderCtrl>(kSliderIds[nRow])) {
+            const QSignalBlocker blocker(pSlider);
+            pSlider->setValue(nValue);
+        }
+    m_typedValues.Typed(nRow);
+}
+
+bool CRetouchDlg::TakeTypedValue(int nRow)
+{
+    int* const pSliders[3] = {&m_nSlider1, &m_nSlider2, &m_nSlider3};
+    int* const pEdits[3] = {&m_nEdit1, &m_nEdit2, &m_nEdit3};
+    const bool bTaken = UpdateData(true);
+    // Refused, the message has been shown once; the box goes back to the last value taken,
+    // and its trackbar with it.
+    *pSliders[nRow] = *pEdits[nRow];
     UpdateData(false);
-    m_typedValues.Typed(2);
+    if (!bTaken) {
+        if (auto* pEdit = qobject_cast<QLineEdit*>(focusWidget()))
+            pEdit->selectAll();
+        return false;
+    }
+    OnReleasedSlider(nRow);
+    return true;
 }

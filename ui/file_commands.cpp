@@ -1,5 +1,7 @@
 // Opening, dropping, re-decoding and saving pictures, leaving, and saving the settings.
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "engine/decode_follow.h"
@@ -16,7 +18,17 @@
 namespace {
 
 const char* const kFilter = "JPG(*.jpg)|*.jpg|全て(*.*)|*.*||";
+// Opening also lists .jpeg, and the capital spellings a camera card holds where names are
+// told apart by case.
+const char* const kOpenFilter = "JPG(*.jpg;*.jpeg)|*.jpg;*.jpeg;*.JPG;*.JPEG|全て(*.*)|*.*||";
 const char* const kCaption = "通知";
+
+// True when both names lead to one existing file (links and other spellings included).
+bool IsSameFile(const std::string& strFirst, const std::string& strSecond)
+{
+    std::error_code error;
+    return !strFirst.empty() && !strSecond.empty() && std::filesystem::equivalent(strFirst, strSecond, error);
+}
 
 void ShowDecodeError(QWidget* pParent)
 {
@@ -59,11 +71,26 @@ bool CRetouchDlg::LoadPicture()
         m_engine.m_pSource->DeleteObject();
     }
     m_bLoadProcessed = loaded == FollowedDecode::Processed;
-    return loaded != FollowedDecode::Failed;
+    if (loaded == FollowedDecode::Failed)
+        return false;
+    // A view of the last picture means nothing for this one.
+    m_view.Fit();
+    m_bViewChanged = true;
+    return true;
+}
+
+void CRetouchDlg::UpdateTitle()
+{
+    std::string strTitle = m_strCaption;
+    if (const DibImage* pSource = m_engine.m_pSource->GetDib(); pSource && !m_strPath.empty())
+        strTitle += " — " + std::filesystem::path(m_strPath).filename().string() + " (" +
+                    std::to_string(pSource->Width()) + " × " + std::to_string(pSource->Height()) + ")";
+    setWindowTitle(QString::fromStdString(strTitle));
 }
 
 void CRetouchDlg::DrawLoaded()
 {
+    UpdateTitle();
     if (!m_bLoadProcessed) {
         DrawPreview(1);
         return;
@@ -75,7 +102,7 @@ void CRetouchDlg::DrawLoaded()
 
 void CRetouchDlg::OnOpen()
 {
-    CFileDialog dlg(true, "jpg", "*.jpg", OFN_FILEMUSTEXIST, kFilter, this);
+    CFileDialog dlg(true, "jpg", "*.jpg", OFN_FILEMUSTEXIST, kOpenFilter, this);
     if (dlg.DoModal() != IDOK)
         return;
     m_strPath = dlg.GetPathName();
@@ -118,19 +145,34 @@ void CRetouchDlg::OnSelchangeReduce()
     ReadCombosIntoSettings();
     if (m_strPath.empty())
         return;
+    // The picture before can be gone back to, if it is the same photo's.
+    const bool bHadPicture = m_engine.m_nHeight != 0 && PhotoStamp::Of(m_strPath) == m_photoStamp;
+    const PictureState before = CurrentState();
     if (!LoadPicture())
         return;
     ShowDlgItem(IDC_HINT, false);
-    StartNewSteps();
+    if (bHadPicture) {
+        m_history.Leaving(before);
+        m_stepRecord.StartNew(AppSettings.CompressDenom);
+    } else {
+        StartNewSteps();
+    }
     DeriveOutName();
     DrawLoaded();
 }
 
 void CRetouchDlg::OnSave()
 {
-    CatchUpWithControls();
+    // A refused value or quality stops here, before a name is asked for.
+    if (!ShownQuality(true))
+        return;
     CFileDialog dlg(false, "jpg", m_strOutName.c_str(), OFN_FILEMUSTEXIST, kFilter, this);
     if (dlg.DoModal() != IDOK)
+        return;
+    // The open photo itself would be replaced by a lossy result: asked first, いいえ the default.
+    if (IsSameFile(dlg.GetPathName(), m_strPath) &&
+        ShowMessageBox(this, "開いている写真そのものに上書きします。元の写真は失われます。よろしいですか？", kCaption,
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
     UpdateData(true);
     ReadCombosIntoSettings();
@@ -155,6 +197,8 @@ void CRetouchDlg::OnDestroy()
     ReadCombosIntoSettings();
     if (m_pSettings)
         m_pSettings->SaveSettings();
+    if (m_pProfile)
+        StoreWindowSize();
     m_pSettings.reset();
     m_pProfile.reset();
 }

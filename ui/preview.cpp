@@ -13,11 +13,9 @@ int CRetouchDlg::DrawPreview(int reprocess)
     QWidget* pArea = GetDlgItem(IDC_PICTURE);
     if (!pArea)
         return 0;
-    const int nAreaWidth = pArea->width();
-    const int nAreaHeight = pArea->height();
     // The picture is reduced straight to device pixels, so a HiDPI screen shows full detail.
     const qreal dpr = pArea->devicePixelRatioF();
-    const QSize deviceArea(qRound(nAreaWidth * dpr), qRound(nAreaHeight * dpr));
+    const QSize deviceArea = PreviewFrame().Device();
 
     if (reprocess) {
         m_stepRecord.PassStarting();
@@ -28,35 +26,38 @@ int CRetouchDlg::DrawPreview(int reprocess)
     const bool bHasPicture = m_engine.m_pWork && m_engine.m_pWork->GetObject(&bm);
     const void* pBits = bHasPicture ? bm.bmBits : nullptr;
     // Painting alone redraws what was drawn, unless the working picture has been exchanged.
-    if (!reprocess && !m_preview.isNull() && pBits == m_pPreviewBits && m_preview.size() == deviceArea &&
+    if (!reprocess && !m_bViewChanged && !m_preview.isNull() && pBits == m_pPreviewBits && m_preview.size() == deviceArea &&
         m_preview.devicePixelRatio() == dpr) {
         if (!m_bInPaint)
             update(pArea->geometry());
         return 0;
     }
 
-    const double sx = static_cast<double>(nAreaWidth) / m_engine.m_nWidth;
-    const double sy = static_cast<double>(nAreaHeight) / m_engine.m_nHeight;
-
     // Filled before every stretch, so nothing of an earlier, larger picture remains.
     m_preview = QImage(deviceArea, QImage::Format_RGB32);
     m_preview.setDevicePixelRatio(dpr);
     m_preview.fill(palette().color(QPalette::Button));
 
-    if (sx > sy) {
-        const int dw = static_cast<int>(m_engine.m_nWidth * sy);
-        m_rectPicture = QRect((nAreaWidth - dw) / 2, 0, dw, nAreaHeight);
-    } else {
-        const int dh = static_cast<int>(m_engine.m_nHeight * sx);
-        m_rectPicture = QRect(0, (nAreaHeight - dh) / 2, nAreaWidth, dh);
-    }
-
+    const CPreviewView::Frame frame = PreviewFrame();
+    m_rectPicture = m_view.PictureRect(frame);
     if (bHasPicture)
-        ReduceIntoFit(bm, m_rectPicture, &m_preview);
+        m_view.Render(bm, frame, &m_preview);
     m_pPreviewBits = pBits;
+    m_bViewChanged = false;
     if (!m_bInPaint)
         update(pArea->geometry());
     return 0;
+}
+
+CPreviewView::Frame CRetouchDlg::PreviewFrame() const
+{
+    CPreviewView::Frame frame;
+    frame.picture = QSize(m_engine.m_nWidth, m_engine.m_nHeight);
+    if (const QWidget* pArea = GetDlgItem(IDC_PICTURE)) {
+        frame.area = pArea->size();
+        frame.dpr = pArea->devicePixelRatioF();
+    }
+    return frame;
 }
 
 LRESULT CRetouchDlg::OnReprocess(WPARAM, LPARAM)

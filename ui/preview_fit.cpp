@@ -18,3 +18,17 @@ void ReduceIntoFit(const BITMAP& bm, const QRect& rectPicture, QImage* pSurface)
         ReducePreview(bm.bmBits, bm.bmWidth, bm.bmHeight, pOut, device.width(), device.height(), nStride);
     }
 }
+
+QRect FitRect(int nWidth, int nHeight, int nAreaWidth, int nAreaHeight)
+{
+    if (nWidth < 1 || nHeight < 1)
+        return QRect();
+    const double sx = static_cast<double>(nAreaWidth) / nWidth;
+    const double sy = static_cast<double>(nAreaHeight) / nHeight;
+    if (sx > sy) {
+        const int dw = static_cast<int>(nWidth * sy);
+        return QRect((nAreaWidth - dw) / 2, 0, dw, nAreaHeight);
+    }
+    const int dh = static_cast<int>(nHeight * sx);
+    return QRect(0, (nAreaHeight - dh) / 2, nAreaWidth, dh);
+}

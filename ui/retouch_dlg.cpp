@@ -8,6 +8,7 @@
 #include "res/resources.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
+#include "settings/window_size.h"
 #include "ui/about_dlg.h"
 #include "ui/app_profile_store.h"
 
@@ -99,7 +100,12 @@ bool CRetouchDlg::OnInitDialog()
         pSysMenu->AppendMenu(MF_SEPARATOR);
         pSysMenu->AppendMenu(MF_STRING, IDM_SAVERECIPE, "レシピを保存...");
         pSysMenu->AppendMenu(MF_STRING, IDM_APPLYMANY, "複数の写真に適用...");
+        pSysMenu->AppendMenu(MF_SEPARATOR);
+        pSysMenu->AppendMenu(MF_STRING, IDM_UNDO, "元に戻す");
+        pSysMenu->AppendMenu(MF_STRING, IDM_REDO, "やり直す");
     }
+    m_strCaption = windowTitle().toStdString();
+    MakeResizable();
     m_saveChoices = LoadSaveChoices(*m_pProfile);
     ApplySaveChoices();
 
@@ -137,6 +143,10 @@ void CRetouchDlg::OnSysCommand(unsigned nId, LPARAM lParam)
         OnSaveRecipe();
     } else if ((nId & 0xFFF0) == IDM_APPLYMANY) {
         OnApplyMany();
+    } else if ((nId & 0xFFF0) == IDM_UNDO) {
+        OnUndo();
+    } else if ((nId & 0xFFF0) == IDM_REDO) {
+        OnRedo();
     } else if ((nId & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout(this);
         dlgAbout.DoModal();
@@ -149,4 +159,32 @@ void CRetouchDlg::OnSysCommand(unsigned nId, LPARAM lParam)
     } else {
         CDialog::OnSysCommand(nId, lParam);
     }
+}
+
+void CRetouchDlg::MakeResizable()
+{
+    m_templateSize = size();
+    setMinimumSize(m_templateSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    // Everything right of the reduction's label keeps the right edge's column.
+    m_layout.Capture(this, GetDlgItem(IDC_PICTURE), MapDialogRect(219, 0, 0, 0).left());
+    if (const std::optional<WindowSize> stored = LoadWindowSize(*m_pProfile)) {
+        resize(m_templateSize.expandedTo(QSize(stored->nWidth, stored->nHeight)));
+        if (stored->bMaximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void CRetouchDlg::StoreWindowSize()
+{
+    WindowSize stored;
+    const QSize normal = isMaximized() && normalGeometry().isValid() ? normalGeometry().size() : size();
+    stored.nWidth = normal.width();
+    stored.nHeight = normal.height();
+    stored.bMaximized = isMaximized();
+    // A window never resized leaves the settings as they always were.
+    if (normal == m_templateSize && !stored.bMaximized && !LoadWindowSize(*m_pProfile))
+        return;
+    ::StoreWindowSize(*m_pProfile, stored);
 }

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QImage>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,13 +16,25 @@
 #include "settings/save_choices.h"
 #include "ui/apply_many.h"
 #include "ui/compare_view.h"
+#include "platform/anchor_layout.h"
 #include "ui/live_preview.h"
+#include "ui/preview_view.h"
 #include "ui/size_tip.h"
+#include "ui/step_history.h"
 #include "ui/step_record.h"
 #include "ui/typed_values.h"
 
 class CSettingsStore;
 class CProfileStore;
+
+// What the photo's file was when it was opened: a rebuilt picture must come from the same.
+struct PhotoStamp {
+    bool bKnown = false;
+    uintmax_t nBytes = 0;
+    std::filesystem::file_time_type time;
+    static PhotoStamp Of(const std::string& strPath);
+    bool operator==(const PhotoStamp&) const = default;
+};
 
 // Asks the window to reprocess and redraw the preview; posted, one pass per message.
 inline constexpr unsigned WM_REPROCESS = WM_USER + 2000;
@@ -66,6 +79,11 @@ public:
     std::vector<EffectStep> RecordedSteps() const { return m_stepRecord.Steps(); }
     // The recipe "レシピを保存..." writes.
     std::string RecipeText();
+    // Where the preview shows the picture, and the sizes it is drawn at.
+    const CPreviewView& PreviewView() const { return m_view; }
+    CPreviewView::Frame PreviewFrame() const;
+    bool CanUndo() const { return m_history.CanUndo(); }
+    bool CanRedo() const { return m_history.CanRedo(); }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -105,6 +123,12 @@ protected:
     void OnTimer(unsigned nIdEvent) override;
     void OnLButtonDown(const QPoint& point) override;
     void OnLButtonUp(const QPoint& point) override;
+    void OnLButtonDblClk(const QPoint& point) override;
+    void OnMouseMove(const QPoint& point) override;
+    bool OnMouseWheel(Qt::KeyboardModifiers modifiers, int nDelta, const QPoint& point) override;
+    void OnOtherButton(bool bDown) override;
+    void OnEnterMenuLoop() override;
+    void OnSize(int cx, int cy) override;
     bool PreTranslateKey(const QKeyEvent& key) override;
     void changeEvent(QEvent* pEvent) override;
     std::optional<std::string> OnNeedToolTipText(int nId) override;
@@ -127,16 +151,23 @@ private:
     void ShowRow(int nRow, bool bShow);
     void SetRowRange(int nRow, int nMin, int nMax);
     void FillKindList(std::span<const char* const> items, int nItemHeights, int nSelect);
-    void OnReleasedSlider(int nSlider) override;
+    void OnReleasedSlider(int nSlider);
+    // A box's text moves its trackbar while typing goes on; TakeTypedValue checks it once it counts.
+    void FollowTypedValue(int nRow);
+    bool TakeTypedValue(int nRow) override;
     // Steps 1 to 5 of a release: the controls into the engine and the settings.
     void TakeSliderPosition(int nSlider) override;
     // What 保存 writes must be what the controls show: typed values and queued passes first.
-    void CatchUpWithControls();
+    // False when a typed value was refused: the command then stops.
+    bool CatchUpWithControls();
     void StartNewSteps();
     void OnSaveRecipe();
     void OnApplyMany();
-    // The quality as the box shows it, after the controls are caught up with.
-    int ShownQuality();
+    // The quality as the box shows it, after the controls are caught up with; nothing when
+    // it is no number from 1 to 100 (told, when bAsk, as a refused box value is) or a typed
+    // value was refused.
+    std::optional<int> ShownQuality(bool bAsk);
+    static std::optional<int> ValidQuality(const std::string& strQuality);
     // Trackbar or edit box of rows 1 to 3: the row 0 to 2.
     static int RowOfControl(int nId);
     // The quality as 保存 reads it from the box's text: the leading number, 0 without one.
@@ -147,6 +178,25 @@ private:
     bool LoadPicture();
     void DrawLoaded();
     void ReadCombosIntoSettings();
+    // The caption, then the photo's name and the picture's size once one is shown.
+    void UpdateTitle();
+    // The window's size: the template's is the smallest; the last one is remembered.
+    void MakeResizable();
+    void StoreWindowSize();
+
+    // The preview's scale and region.
+    void OnFitView();
+    void OnActualSizeView();
+    void RedrawView();
+    void RenderPicture(const BITMAP& bm, QImage* pSurface) const override;
+
+    // Undo and redo of carried-over steps and reductions.
+    PictureState CurrentState() const;
+    void OnUndo();
+    void OnRedo();
+    // Decodes the photo at the state's reduction and replays its steps; false when the
+    // photo cannot give the same picture any more (told to the user).
+    bool RebuildPicture(const PictureState& state);
     // The metadata choices into the engine and onto the window menu's check marks.
     void ApplySaveChoices();
 
@@ -166,6 +216,17 @@ private:
     const void* m_pPreviewBits = nullptr;  // which working picture m_preview shows
     bool m_bInPaint = false;
     bool m_bLoadProcessed = false;  // the last load left the effect's result made
+    CPreviewView m_view;
+    bool m_bViewChanged = false;  // the preview's scale or region moved since it was drawn
+    QPoint m_ptPress, m_ptDrag;   // a left press on the preview, and the drag's last point
+    bool m_bPressOnPreview = false;
+    bool m_bPanning = false;
+    int m_nWheelRest = 0;  // wheel turns short of a notch
+    CAnchorLayout m_layout;
+    QSize m_templateSize;
+    std::string m_strCaption;
+    CStepHistory m_history;
+    PhotoStamp m_photoStamp;
 
     // Our own features, each with its own state.
     CLivePreview m_livePreview{*this};

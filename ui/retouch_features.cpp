@@ -2,6 +2,11 @@
 // part, and each part's requests of the window are answered here.
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "platform/common_dialogs.h"
+#include "platform/win_app.h"
 
 #include "res/resource.h"
 #include "settings/app_settings.h"
@@ -37,22 +42,41 @@ void CRetouchDlg::RepaintPreview()
         repaint(pArea->geometry());
 }
 
-void CRetouchDlg::OnLButtonDown(const QPoint& point)
-{
-    const QWidget* pArea = GetDlgItem(IDC_PICTURE);
-    if (!pArea || !pArea->geometry().contains(point))
-        return;
-    m_compareView.SetButton(true);
-}
-
-void CRetouchDlg::OnLButtonUp(const QPoint&)
-{
-    m_compareView.SetButton(false);
-}
-
 bool CRetouchDlg::PreTranslateKey(const QKeyEvent& key)
 {
-    return m_compareView.TakeKey(key);
+    if (m_compareView.TakeKey(key))
+        return true;
+    if (key.type() != QEvent::KeyPress)
+        return false;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const bool bControl = modifiers == Qt::ControlModifier;
+    const bool bControlShift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    // A box's own undo comes first while it has something to take back.
+    const auto* pEdit = qobject_cast<const QLineEdit*>(focusWidget());
+    // A held command key gives its command once.
+    auto command = [&](int nId) {
+        if (!key.isAutoRepeat())
+            SendCommand(nId);
+        return true;
+    };
+    switch (key.key()) {
+    case Qt::Key_O: return bControl && command(IDC_OPEN);
+    case Qt::Key_S: return bControl && command(IDOK);
+    case Qt::Key_Q: return bControl && command(IDCANCEL);
+    case Qt::Key_0: if (!bControl) return false; OnFitView(); return true;
+    case Qt::Key_1: if (!bControl) return false; OnActualSizeView(); return true;
+    case Qt::Key_Z:
+        if (bControl && !(pEdit && pEdit->isUndoAvailable())) {
+            OnUndo();
+            return true;
+        }
+        if (bControlShift && !(pEdit && pEdit->isRedoAvailable())) {
+            OnRedo();
+            return true;
+        }
+        return false;
+    default: return false;
+    }
 }
 
 void CRetouchDlg::changeEvent(QEvent* pEvent)
@@ -77,48 +101,76 @@ void CRetouchDlg::OnTimer(unsigned nIdEvent)
     m_typedValues.OnTimer(nIdEvent);
 }
 
-void CRetouchDlg::CatchUpWithControls()
+bool CRetouchDlg::CatchUpWithControls()
 {
-    m_typedValues.CommitAll();
+    const bool bTaken = m_typedValues.CommitAll();
     DeliverPostedMessages();
+    return bTaken;
 }
 
-int CRetouchDlg::ShownQuality()
+std::optional<int> CRetouchDlg::ShownQuality(bool bAsk)
 {
-    CatchUpWithControls();
+    if (!CatchUpWithControls())
+        return std::nullopt;
     auto* pQuality = GetDlgItemAs<QComboBox>(IDC_QUALITY);
-    return QualityOf(pQuality ? pQuality->currentText().toStdString() : std::string());
+    const std::optional<int> nQuality = ValidQuality(pQuality ? pQuality->currentText().toStdString() : std::string());
+    if (!nQuality && bAsk) {
+        // As a box's value is refused: the message, then the box focused with its text selected.
+        ShowMessageBox(this, "Please enter an integer between 1 and 100.", AfxGetAppName(), MB_OK | MB_ICONWARNING);
+        if (pQuality) {
+            pQuality->setFocus(Qt::OtherFocusReason);
+            if (pQuality->lineEdit())
+                pQuality->lineEdit()->selectAll();
+        }
+    }
+    return nQuality;
+}
+
+std::optional<int> CRetouchDlg::ValidQuality(const std::string& strQuality)
+{
+    const int nQuality = QualityOf(strQuality);
+    if (nQuality < 1 || nQuality > 100)
+        return std::nullopt;
+    return nQuality;
 }
 
 std::optional<std::string> CRetouchDlg::OnNeedToolTipText(int nId)
 {
     if (nId != IDC_QUALITY || m_engine.m_nHeight == 0)
         return std::nullopt;
-    const int nQuality = ShownQuality();
-    return m_sizeTip.Text(nQuality, m_strPath);
+    // No size for a quality that 保存 would refuse.
+    const std::optional<int> nQuality = ShownQuality(false);
+    if (!nQuality)
+        return std::nullopt;
+    return m_sizeTip.Text(*nQuality, m_strPath);
 }
 
 std::string CRetouchDlg::RecipeText()
 {
-    const int nQuality = ShownQuality();
-    return m_stepRecord.RecipeText(nQuality, m_saveChoices);
+    return m_stepRecord.RecipeText(ShownQuality(false).value_or(QualityOf(m_strQuality)), m_saveChoices);
 }
 
 void CRetouchDlg::OnSaveRecipe()
 {
-    const int nQuality = ShownQuality();
-    m_stepRecord.SaveRecipe(this, nQuality, m_saveChoices, m_strOutName);
+    if (const std::optional<int> nQuality = ShownQuality(true))
+        m_stepRecord.SaveRecipe(this, *nQuality, m_saveChoices, m_strOutName);
 }
 
 void CRetouchDlg::StartNewSteps()
 {
     m_stepRecord.StartNew(AppSettings.CompressDenom);
+    // Another photo: nothing to go back to.
+    m_history.Clear();
+    m_photoStamp = PhotoStamp::Of(m_strPath);
 }
 
 void CRetouchDlg::OnApplyMany()
 {
+    const std::optional<int> nQuality = ShownQuality(true);
+    if (!nQuality)
+        return;
     BatchSettings settings;
-    settings.nQuality = ShownQuality();
+    settings.nQuality = *nQuality;
     settings.nReduce = m_stepRecord.Reduce();
     settings.steps = m_stepRecord.Steps();
     settings.bStripGps = m_saveChoices.bStripGps;

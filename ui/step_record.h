@@ -24,6 +24,13 @@ public:
     std::vector<EffectStep> Steps() const;
     // The reduction the steps started from.
     int Reduce() const { return m_nReduce; }
+    // The carried-over steps alone, and a rebuilt picture's steps in their place.
+    const std::vector<EffectStep>& Carried() const { return m_steps; }
+    void Restore(int nReduce, std::vector<EffectStep> carried)
+    {
+        m_nReduce = nReduce;
+        m_steps = std::move(carried);
+    }
     std::string RecipeText(int nQuality, const SaveChoices& choices) const;
     // Asks where to write the recipe, proposing the output's name with ".txt", and writes it.
     void SaveRecipe(QWidget* pParent, int nQuality, const SaveChoices& choices, const std::string& strOutName) const;

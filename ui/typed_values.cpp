@@ -18,17 +18,23 @@ void CTypedValues::Typed(int nRow)
     m_host.StartTimer(kTypingTimerFirst + static_cast<unsigned>(nRow), kTypingPause);
 }
 
-void CTypedValues::Commit(int nRow)
+bool CTypedValues::Commit(int nRow)
 {
     m_host.StopTimer(kTypingTimerFirst + static_cast<unsigned>(nRow));
-    if (m_bTyped[nRow])
-        m_host.OnReleasedSlider(nRow);
+    if (!m_bTyped[nRow])
+        return true;
+    // Done with before it is taken: a message about it takes the focus from the box, and
+    // that must not take it again.
+    m_bTyped[nRow] = false;
+    return m_host.TakeTypedValue(nRow);
 }
 
-void CTypedValues::CommitAll()
+bool CTypedValues::CommitAll()
 {
     for (int nRow = 0; nRow < 3; ++nRow)
-        Commit(nRow);
+        if (!Commit(nRow))
+            return false;  // one message at a time
+    return true;
 }
 
 bool CTypedValues::OnTimer(unsigned nIdEvent)

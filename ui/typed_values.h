@@ -9,8 +9,9 @@ public:
         // The window's timers: OnTimer is to be called with nIdEvent after nElapse ms.
         virtual void StartTimer(unsigned nIdEvent, unsigned nElapse) = 0;
         virtual void StopTimer(unsigned nIdEvent) = 0;
-        // The row's value taken as its trackbar's release takes it.
-        virtual void OnReleasedSlider(int nRow) = 0;
+        // The row's typed value checked and, when it passes, taken as its trackbar's
+        // release takes it; false when it did not pass (the message has been shown).
+        virtual bool TakeTypedValue(int nRow) = 0;
 
     protected:
         ~Host() = default;
@@ -20,9 +21,10 @@ public:
 
     // The row's box changed: its value is taken after a pause in typing.
     void Typed(int nRow);
-    // The row's box lost the focus: a value typed into it is taken now.
-    void Commit(int nRow);
-    void CommitAll();
+    // The row's box lost the focus: a value typed into it is taken now. False when the
+    // typed value was refused.
+    bool Commit(int nRow);
+    bool CommitAll();
     // The row's value was taken some other way: nothing typed waits any more.
     void Taken(int nRow) { m_bTyped[nRow] = false; }
     // True when the timer was one of ours.

@@ -135,20 +135,20 @@ void ApplyManyTest::failedPhotosAreListedWithTheirReason_data()
     QTest::addColumn<QStringList>("chosen");   // made as copies of photo.jpg, bad.jpg as text
     QTest::addColumn<QStringList>("folders");  // made before the run
     QTest::addColumn<QStringList>("written");  // the outputs the summary names
-    QTest::addColumn<QStringList>("failed");   // "input|reason"; %1 is the test's folder
+    QTest::addColumn<QStringList>("failed");   // "input|short reason|library's words"; %1 is the test's folder
     QTest::newRow("not a picture") << QStringList{"bad.jpg", "photo.jpg"} << QStringList{}
                                    << QStringList{"photom.jpg"}
-                                   << QStringList{"bad.jpg|Not a JPEG file: starts with 0x6e 0x6f"};
+                                   << QStringList{"bad.jpg|読み込めませんでした|Not a JPEG file: starts with 0x6e 0x6f"};
     QTest::newRow("over another input") << QStringList{"photo.jpg", "photom.jpg"} << QStringList{}
                                         << QStringList{"photomm.jpg"}
-                                        << QStringList{"photo.jpg|refusing to write over the input %1/photom.jpg"};
+                                        << QStringList{"photo.jpg|保存できませんでした|refusing to write over the input %1/photom.jpg"};
     QTest::newRow("one name for two") << QStringList{"p.jpg", "p.jpeg", "photo.jpg"} << QStringList{}
                                       << QStringList{"photom.jpg"}
-                                      << QStringList{"p.jpg|%1/pm.jpg would also be the result of %1/p.jpeg: neither is written",
-                                                     "p.jpeg|%1/pm.jpg would also be the result of %1/p.jpg: neither is written"};
+                                      << QStringList{"p.jpg|保存できませんでした|%1/pm.jpg would also be the result of %1/p.jpeg: neither is written",
+                                                     "p.jpeg|保存できませんでした|%1/pm.jpg would also be the result of %1/p.jpg: neither is written"};
     QTest::newRow("a folder in the way")
         << QStringList{"photo.jpg"} << QStringList{"photom.jpg"} << QStringList{}
-        << QStringList{"photo.jpg|%1/photom.jpg: cannot put the result in place: " + QString::fromLocal8Bit(std::strerror(EISDIR))};
+        << QStringList{"photo.jpg|保存できませんでした|%1/photom.jpg: cannot put the result in place: " + QString::fromLocal8Bit(std::strerror(EISDIR))};
 }
 
 void ApplyManyTest::failedPhotosAreListedWithTheirReason()
@@ -171,10 +171,11 @@ void ApplyManyTest::failedPhotosAreListedWithTheirReason()
     LoadByDrop(QStringLiteral("photo.jpg"));
     SetFilesDialogAnswerer([&](const FileDialogRequest&) { return paths; });
     ChooseMenuItemSoon(QStringLiteral("複数の写真に適用..."));
+    g_answers.boxAnswers = {IDYES};  // 上書き, where a result is already there
     dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
 
-    QCOMPARE(g_answers.boxes.size(), size_t(1));
-    const MessageBoxRequest& box = g_answers.boxes[0];
+    QCOMPARE(g_answers.boxes.size(), folders.isEmpty() ? size_t(1) : size_t(2));
+    const MessageBoxRequest& box = g_answers.boxes.back();
     QCOMPARE(box.strCaption, std::string("通知"));
     QCOMPARE(box.nType, MB_OK | MB_ICONINFORMATION);
     QStringList expectedWritten;
@@ -185,7 +186,7 @@ void ApplyManyTest::failedPhotosAreListedWithTheirReason()
     QStringList expectedFailed;
     for (const QString& strCase : failed) {
         const QStringList parts = strCase.split(u'|');
-        expectedFailed << Dir(parts[0]) + " (" + Dir(parts[0]) + ": " + parts[1].arg(Dir()) + ")";
+        expectedFailed << Dir(parts[0]) + " (" + parts[1] + ": " + parts[2].arg(Dir()) + ")";
     }
     QStringList shownWritten = SummarySection(box.strText, QStringLiteral("書き込んだファイル:"));
     QStringList shownFailed = SummarySection(box.strText, QStringLiteral("失敗したファイル:"));

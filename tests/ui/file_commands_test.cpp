@@ -40,8 +40,8 @@ void FileCommandsTest::openDerivesTheNameFirst()
     QCOMPARE(request.strDefExt, std::string("jpg"));
     QCOMPARE(request.strFileName, std::string("*.jpg"));
     QCOMPARE(request.filters.size(), size_t(2));
-    QCOMPARE(request.filters[0].strLabel, std::string("JPG(*.jpg)"));
-    QCOMPARE(request.filters[0].strPattern, std::string("*.jpg"));
+    QCOMPARE(request.filters[0].strLabel, std::string("JPG(*.jpg;*.jpeg)"));
+    QCOMPARE(request.filters[0].strPattern, std::string("*.jpg;*.jpeg;*.JPG;*.JPEG"));
     QCOMPARE(request.filters[1].strLabel, std::string("全て(*.*)"));
     QCOMPARE(request.filters[1].strPattern, std::string("*.*"));
     QVERIFY(request.nFlags & OFN_FILEMUSTEXIST);

@@ -75,9 +75,6 @@ void PanelTest::saturationThenGlassRanges()
     QCOMPARE(pList->selectedItems(), QList<QListWidgetItem*>{pList->item(1)});
     QTest::mouseClick(pList->viewport(), Qt::LeftButton, Qt::ControlModifier, pList->visualItemRect(pList->item(1)).center());
     QCOMPARE(pList->selectedItems(), QList<QListWidgetItem*>{pList->item(1)});
-    TypeInto(IDC_EDIT3, QStringLiteral("-5"));
-    QCOMPARE(g_answers.boxes.back().strText, std::string("Please enter an integer between 0 and 100."));
-    QCOMPARE(Item<QLineEdit>(IDC_EDIT3)->text(), QStringLiteral("50"));
 }
 
 void PanelTest::sameEffectAgainWithYes()

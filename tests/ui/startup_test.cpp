@@ -30,7 +30,8 @@ private slots:
     void negativeHueRoundTrips();
     void storedSharpAboveRange();
     void typingIntoTheDepthBox();
-    void emptiedBoxGetsItsValueBack();
+    void valuesThatPassThroughOthersWhileTyped_data();
+    void valuesThatPassThroughOthersWhileTyped();
     void windowMenuHasAboutThenSaveChoices();
     void saveChoicesAreRememberedUnderKeysOfTheirOwn();
     void exitWithoutAnythingOpened();
@@ -148,45 +149,79 @@ void StartupTest::storedSharpAboveRange()
 void StartupTest::typingIntoTheDepthBox()
 {
     OpenDialog();
+    // The trackbar follows what it can show; nothing is checked while typing goes on.
     TypeInto(IDC_EDIT1, QStringLiteral("1"));
     QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 1);
     QTest::keyClicks(Item<QLineEdit>(IDC_EDIT1), QStringLiteral("2"));
     QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 12);
-    QVERIFY(g_answers.boxes.empty());
     QTest::keyClicks(Item<QLineEdit>(IDC_EDIT1), QStringLiteral("0"));
+    QVERIFY(g_answers.boxes.empty());
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("120"));
+    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 12);
+    // Once it counts: one message, and the box and its trackbar back at the last value taken.
+    Item<QSlider>(IDC_SLIDER1)->setFocus();
     QCOMPARE(g_answers.boxes.size(), size_t(1));
     QCOMPARE(g_answers.boxes[0].strText, std::string("Please enter an integer between 0 and 100."));
     QCOMPARE(g_answers.boxes[0].strCaption, m_pApp->m_strAppName);
     QCOMPARE(g_answers.boxes[0].nType & MB_ICONMASK, MB_ICONWARNING);
-    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("12"));
-    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 12);
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("50"));
+    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 50);
     QCOMPARE(m_pDlg->focusWidget(), Item<QLineEdit>(IDC_EDIT1));
-    QCOMPARE(AppSettings.Sharp, 50);  // nothing stored while typing goes on
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->selectedText(), QStringLiteral("50"));
+    QCOMPARE(AppSettings.Sharp, 50);
 }
 
-void StartupTest::emptiedBoxGetsItsValueBack()
+void StartupTest::valuesThatPassThroughOthersWhileTyped_data()
 {
+    QTest::addColumn<int>("nEffect");
+    QTest::addColumn<int>("nEdit");
+    QTest::addColumn<QString>("strTyped");
+    QTest::addColumn<QString>("strMessage");  // empty: taken
+    QTest::addColumn<QString>("strShown");    // the box's text afterwards
+    QTest::newRow("negative hue") << IDC_SATURATION << IDC_EDIT1 << "-30" << "" << "-30";
+    QTest::newRow("emptied") << IDC_SHARP << IDC_EDIT1 << "" << "Please enter an integer." << "50";
+    QTest::newRow("sign alone") << IDC_SHARP << IDC_EDIT1 << "-" << "Please enter an integer." << "50";
+    QTest::newRow("over the range") << IDC_SHARP << IDC_EDIT1 << "150" << "Please enter an integer between 0 and 100." << "50";
+    QTest::newRow("under the range") << IDC_GLASS << IDC_EDIT3 << "-5" << "Please enter an integer between 0 and 100." << "50";
+}
+
+void StartupTest::valuesThatPassThroughOthersWhileTyped()
+{
+    QFETCH(int, nEffect);
+    QFETCH(int, nEdit);
+    QFETCH(QString, strTyped);
+    QFETCH(QString, strMessage);
+    QFETCH(QString, strShown);
     OpenDialog();
-    QLineEdit* pEdit = Item<QLineEdit>(IDC_EDIT1);
-    pEdit->setFocus();
-    pEdit->selectAll();
-    QTest::keyClick(pEdit, Qt::Key_Backspace);
-    QCOMPARE(g_answers.boxes.size(), size_t(1));
-    QCOMPARE(g_answers.boxes[0].strText, std::string("Please enter an integer."));
-    QCOMPARE(pEdit->text(), QStringLiteral("50"));
-    QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 50);
+    Click(nEffect);
+    QLineEdit* pEdit = Item<QLineEdit>(nEdit);
+    TypeInto(nEdit, strTyped);
+    if (strTyped.isEmpty())
+        QTest::keyClick(pEdit, Qt::Key_Backspace);
+    // Left by the focus, and again after the half-second pause: one message at most.
+    Item<QSlider>(nEdit == IDC_EDIT3 ? IDC_SLIDER3 : IDC_SLIDER1)->setFocus();
+    QCOMPARE(g_answers.boxes.size(), size_t(strMessage.isEmpty() ? 0 : 1));
+    QTest::qWait(700);
+    QCOMPARE(g_answers.boxes.size(), size_t(strMessage.isEmpty() ? 0 : 1));
+    if (!strMessage.isEmpty())
+        QCOMPARE(QString::fromStdString(g_answers.boxes[0].strText), strMessage);
+    QCOMPARE(pEdit->text(), strShown);
 }
 
 void StartupTest::windowMenuHasAboutThenSaveChoices()
 {
     CRetouchDlg& dlg = OpenDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    // Close, the About item, the two choices of what a saved file keeps, the recipe, many files.
+    // Close, the About item, the two choices of what a saved file keeps, the recipe, many
+    // files, undo and redo.
     const std::vector<CMenu::Item>& items = dlg.GetSystemMenu()->Items();
-    QCOMPARE(items.size(), size_t(9));
+    QCOMPARE(items.size(), size_t(12));
     QVERIFY(items[6].nFlags & MF_SEPARATOR);
     QCOMPARE(items[7].strText, std::string("レシピを保存..."));
     QCOMPARE(items[8].strText, std::string("複数の写真に適用..."));
+    QVERIFY(items[9].nFlags & MF_SEPARATOR);
+    QCOMPARE(items[10].strText, std::string("元に戻す"));
+    QCOMPARE(items[11].strText, std::string("やり直す"));
     QVERIFY(items[1].nFlags & MF_SEPARATOR);
     QCOMPARE(items[2].strText, std::string("バージョン情報 Lumetto(&A)..."));
     QCOMPARE(items[2].nId, IDM_ABOUTBOX);
