@@ -1,0 +1,138 @@
+// Undo and redo of carried-over steps and reductions: the picture is what a fresh run of
+// the recorded steps makes, seeds included.
+#include <QComboBox>
+#include <QSlider>
+
+#include "engine/effect_setup.h"
+#include "picture/dib_image.h"
+#include "res/resource.h"
+#include "settings/app_settings.h"
+#include "tests/support/test_files.h"
+#include "tests/ui/window_fixture.h"
+
+class UndoTest : public WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void undoAndRedoRebuildAsAFreshRun();
+    void undoBringsBackTheEarlierReduction();
+    void changedPhotoIsNotReplayed();
+
+private:
+    // The working picture of a fresh engine running the steps over the photo at the reduction.
+    QByteArray FreshRun(int nReduce, const std::vector<EffectStep>& steps) const;
+    void CarryOverInto(int nButton);
+    void Undo() { QTest::keyClick(m_pDlg.get(), Qt::Key_Z, Qt::ControlModifier); }
+    void Redo() { QTest::keyClick(m_pDlg.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+};
+
+QByteArray UndoTest::FreshRun(int nReduce, const std::vector<EffectStep>& steps) const
+{
+    CImageEngine engine;
+    if (!engine.LoadJpeg(Path("photo.jpg"), nReduce))
+        return {};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0)
+            engine.CarryOver();
+        RunEffectStep(engine, steps[i]);
+    }
+    const DibImage* pWork = engine.m_pWork->GetDib();
+    return QByteArray(reinterpret_cast<const char*>(pWork->Bits()), qsizetype(pWork->SizeBytes()));
+}
+
+void UndoTest::CarryOverInto(int nButton)
+{
+    g_answers.boxAnswers = {IDYES};
+    Click(nButton);
+    QCoreApplication::processEvents();
+}
+
+void UndoTest::undoAndRedoRebuildAsAFreshRun()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    QVERIFY(!dlg.CanUndo());
+    Click(IDC_GLASS);  // draws random numbers: its seed is part of the step
+    QCoreApplication::processEvents();
+    CarryOverInto(IDC_SHARP);
+    CarryOverInto(IDC_PENCIL);
+    const std::vector<EffectStep> all = dlg.RecordedSteps();
+    QCOMPARE(all.size(), size_t(3));
+    QCOMPARE(WorkBytes(), FreshRun(2, all));
+
+    Undo();
+    std::vector<EffectStep> steps = dlg.RecordedSteps();
+    QCOMPARE(steps.size(), size_t(2));
+    QCOMPARE(steps[0].nType, int(EFFECT_GLASS));
+    QCOMPARE(steps[1].nType, int(EFFECT_PENCIL));
+    QCOMPARE(WorkBytes(), FreshRun(2, steps));
+    // From the window menu as from the keys.
+    ChooseMenuItemSoon(QStringLiteral("元に戻す"));
+    dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
+    QCOMPARE(dlg.RecordedSteps().size(), size_t(1));
+    QVERIFY(!dlg.CanUndo());
+    Undo();  // nothing further back: nothing changes
+    QCOMPARE(dlg.RecordedSteps().size(), size_t(1));
+
+    Redo();
+    Redo();
+    QVERIFY(!dlg.CanRedo());
+    steps = dlg.RecordedSteps();
+    QCOMPARE(steps.size(), size_t(3));
+    QCOMPARE(steps[0].seed, all[0].seed);
+    QCOMPARE(WorkBytes(), FreshRun(2, steps));
+    // The panel's stored values are the current effect's, not the replayed steps'.
+    QCOMPARE(AppSettings.ModMode, int(EFFECT_PENCIL));
+
+    // A new carry-over after an undo leaves nothing to redo.
+    Undo();
+    CarryOverInto(IDC_SOFT);
+    QVERIFY(!dlg.CanRedo());
+    QCOMPARE(WorkBytes(), FreshRun(2, dlg.RecordedSteps()));
+}
+
+void UndoTest::undoBringsBackTheEarlierReduction()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    CarryOverInto(IDC_PENCIL);
+    const std::vector<EffectStep> before = dlg.RecordedSteps();
+    QCOMPARE(before.size(), size_t(2));
+    // 縮小 starts afresh, as it always has ...
+    Item<QComboBox>(IDC_REDUCE)->setCurrentIndex(0);
+    QCOMPARE(dlg.RecordedSteps().size(), size_t(1));
+    QCOMPARE(dlg.m_engine.m_nWidth, 64);
+    // ... and Ctrl+Z right after it brings back 1/2 with its steps.
+    Undo();
+    QCOMPARE(Item<QComboBox>(IDC_REDUCE)->currentText(), QStringLiteral("1/2"));
+    QCOMPARE(AppSettings.CompressDenom, 2);
+    QCOMPARE(dlg.m_engine.m_nWidth, 32);
+    QCOMPARE(dlg.RecordedSteps().size(), size_t(2));
+    QCOMPARE(WorkBytes(), FreshRun(2, dlg.RecordedSteps()));
+    Redo();
+    QCOMPARE(dlg.m_engine.m_nWidth, 64);
+    QCOMPARE(Item<QComboBox>(IDC_REDUCE)->currentText(), QStringLiteral("1/1"));
+    QCOMPARE(WorkBytes(), FreshRun(1, dlg.RecordedSteps()));
+}
+
+void UndoTest::changedPhotoIsNotReplayed()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    CarryOverInto(IDC_PENCIL);
+    const QByteArray shown = WorkBytes();
+    QVERIFY(WriteTestJpeg(Path("photo.jpg"), 80, 60));
+    g_answers.boxes.clear();
+    Undo();
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("写真のファイルが開いた後に変わったため、元に戻せません。"));
+    QCOMPARE(dlg.RecordedSteps().size(), size_t(2));
+    QCOMPARE(WorkBytes(), shown);
+}
+
+int main(int argc, char** argv)
+{
+    return RunUiTest<UndoTest>(argc, argv);
+}
+
+#include "undo_test.moc"
