@@ -21,6 +21,8 @@ private slots:
     void manyFilesCancelKeepsFinishedOnes();
     void failedPhotosAreListedWithTheirReason_data();
     void failedPhotosAreListedWithTheirReason();
+    void existingResultsAreAskedAboutOnce_data();
+    void existingResultsAreAskedAboutOnce();
 };
 
 namespace {
@@ -200,6 +202,47 @@ void ApplyManyTest::failedPhotosAreListedWithTheirReason()
     for (const QString& strName : QDir(Dir()).entryList(QDir::Files | QDir::Hidden))
         QVERIFY2(chosen.contains(strName) || written.contains(strName) || strName == QStringLiteral("photo.jpg"),
                  qPrintable(strName));
+}
+
+void ApplyManyTest::existingResultsAreAskedAboutOnce_data()
+{
+    QTest::addColumn<int>("nAnswer");
+    QTest::addColumn<bool>("bReplaced");  // am.jpg, earlier work of the same name
+    QTest::addColumn<bool>("bNewWritten");  // bm.jpg, not there before
+    QTest::newRow("上書き") << IDYES << true << true;
+    QTest::newRow("飛ばす") << IDNO << false << true;
+    QTest::newRow("キャンセル") << IDCANCEL << false << false;
+}
+
+void ApplyManyTest::existingResultsAreAskedAboutOnce()
+{
+    QFETCH(int, nAnswer);
+    QFETCH(bool, bReplaced);
+    QFETCH(bool, bNewWritten);
+    for (const char* pszName : {"a.jpg", "b.jpg"})
+        QVERIFY(QFile::copy(Dir("photo.jpg"), Dir(pszName)));
+    WriteFileBytes(Path("am.jpg"), "earlier work");
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    const std::vector<std::string> paths = {Path("a.jpg"), Path("b.jpg")};
+    SetFilesDialogAnswerer([&](const FileDialogRequest&) { return paths; });
+    g_answers.boxAnswers = {nAnswer};
+    ChooseMenuItemSoon(QStringLiteral("複数の写真に適用..."));
+    dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
+
+    const MessageBoxRequest& question = g_answers.boxes.at(0);
+    QCOMPARE(question.nType & MB_BUTTONMASK, MB_YESNOCANCEL);
+    QCOMPARE(question.buttonTexts, (std::vector<std::string>{"上書き", "飛ばす", "キャンセル"}));
+    QVERIFY2(question.strText.find(" 1 ") != std::string::npos, question.strText.c_str());
+    QCOMPARE(ReadFileBytes(Path("am.jpg")) != "earlier work", bReplaced);
+    QCOMPARE(QFile::exists(Dir("bm.jpg")), bNewWritten);
+    if (nAnswer == IDCANCEL) {
+        QCOMPARE(g_answers.boxes.size(), size_t(1));
+        return;
+    }
+    QCOMPARE(g_answers.boxes.size(), size_t(2));
+    const QStringList skipped = SummarySection(g_answers.boxes[1].strText, QStringLiteral("既にあるため飛ばしたファイル:"));
+    QCOMPARE(skipped, nAnswer == IDNO ? QStringList{Dir("am.jpg")} : QStringList{});
 }
 
 int main(int argc, char** argv)

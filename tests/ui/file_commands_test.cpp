@@ -1,5 +1,8 @@
 // Opening, dropping and saving pictures, and what 保存 writes next to the batch tool.
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -24,6 +27,11 @@ private slots:
     void failedSaveIsReported();
     void storedQualityFiveShowsFifty();
     void enterSavesAndEscapeExits();
+    void savingOverTheOpenPhotoAsksFirst();
+    void qualityOutsideOneToHundredSavesNothing_data();
+    void qualityOutsideOneToHundredSavesNothing();
+    void commandKeysGoThroughTheButtons();
+    void escapeNeverAnswersYes();
     void windowSavesWhatTheBatchToolWrites_data();
     void windowSavesWhatTheBatchToolWrites();
     void portraitOpensUprightAndSavesAsTheBatchTool();
@@ -194,6 +202,103 @@ void FileCommandsTest::enterSavesAndEscapeExits()
     QTest::keyClick(pEdit, Qt::Key_Escape);
     QVERIFY(dlg.isHidden());
     QCOMPARE(dlg.ModalResult(), IDCANCEL);
+}
+
+void FileCommandsTest::savingOverTheOpenPhotoAsksFirst()
+{
+    OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    const std::string strOriginal = ReadFileBytes(Path("photo.jpg"));
+    // Under another spelling of its name, refused: the photo stays as it was.
+    g_answers.fileAnswers = {Dir("./photo.jpg").toStdString()};
+    Click(IDOK);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].nType, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    QCOMPARE(ReadFileBytes(Path("photo.jpg")), strOriginal);
+    // Confirmed: replaced.
+    g_answers.fileAnswers = {Path("photo.jpg")};
+    g_answers.boxAnswers = {IDYES};
+    Click(IDOK);
+    QCOMPARE(g_answers.boxes.size(), size_t(2));
+    QVERIFY(ReadFileBytes(Path("photo.jpg")) != strOriginal);
+    // Any other file is saved over without a question, as always.
+    WriteFileBytes(Path("other.jpg"), "old");
+    g_answers.fileAnswers = {Path("other.jpg")};
+    Click(IDOK);
+    QCOMPARE(g_answers.boxes.size(), size_t(2));
+    QVERIFY(ReadFileBytes(Path("other.jpg")) != "old");
+}
+
+void FileCommandsTest::qualityOutsideOneToHundredSavesNothing_data()
+{
+    QTest::addColumn<QString>("strQuality");
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("above") << "150";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("empty") << "";
+}
+
+void FileCommandsTest::qualityOutsideOneToHundredSavesNothing()
+{
+    QFETCH(QString, strQuality);
+    OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    QComboBox* pQuality = Item<QComboBox>(IDC_QUALITY);
+    pQuality->setEditText(strQuality);
+    g_answers.fileAnswers = {Path("q.jpg")};
+    Click(IDOK);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("Please enter an integer between 1 and 100."));
+    QCOMPARE(g_answers.boxes[0].strCaption, m_pApp->m_strAppName);
+    QCOMPARE(g_answers.boxes[0].nType & MB_ICONMASK, MB_ICONWARNING);
+    QVERIFY(g_answers.files.empty());
+    QVERIFY(!QFile::exists(Dir("q.jpg")));
+    QCOMPARE(m_pDlg->focusWidget(), pQuality);
+}
+
+void FileCommandsTest::commandKeysGoThroughTheButtons()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    QLineEdit* pEdit = Item<QLineEdit>(IDC_EDIT1);
+    pEdit->setFocus();
+    g_answers.fileAnswers = {Path("photo.jpg")};
+    QTest::keyClick(pEdit, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(g_answers.files.size(), size_t(1));
+    QVERIFY(g_answers.files[0].bOpen);
+    QCOMPARE(dlg.m_engine.m_nWidth, 32);
+    QTest::keyClick(pEdit, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(g_answers.files.size(), size_t(2));
+    QVERIFY(!g_answers.files[1].bOpen);
+    QCOMPARE(pEdit->text(), QStringLiteral("50"));
+    // 終了's question, answered いいえ: the window stays.
+    QTest::keyClick(pEdit, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("ファイルを保存しましたか？このまま終了してよろしいですか？"));
+    QVERIFY(!dlg.isHidden());
+}
+
+void FileCommandsTest::escapeNeverAnswersYes()
+{
+    // The real question box: Escape, on the box and on its focused button, answers nothing;
+    // only a button does.
+    SetMessageBoxAnswerer({});
+    CRetouchDlg& dlg = OpenDialog();
+    int nEscapes = 0;
+    bool bStillOpen = false;
+    QTimer::singleShot(50, [&] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(pBox);
+        for (QWidget* pTarget : {static_cast<QWidget*>(pBox), QApplication::focusWidget()}) {
+            QTest::keyClick(pTarget, Qt::Key_Escape);
+            ++nEscapes;
+        }
+        QCoreApplication::processEvents();
+        bStillOpen = pBox->isVisible();
+        pBox->button(QMessageBox::No)->click();
+    });
+    QCOMPARE(ShowMessageBox(&dlg, "効果をそのまま引き継ぎますか？", "通知", MB_YESNO), IDNO);
+    QCOMPARE(nEscapes, 2);
+    QVERIFY(bStillOpen);
 }
 
 void FileCommandsTest::windowSavesWhatTheBatchToolWrites_data()

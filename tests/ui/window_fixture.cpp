@@ -140,7 +140,11 @@ void WindowFixture::init()
     SetMessageBoxAnswerer([](const MessageBoxRequest& request) {
         g_answers.boxes.push_back(request);
         if (g_answers.boxAnswers.empty())
-            return (request.nType & MB_BUTTONMASK) == MB_YESNO ? IDNO : IDOK;
+            switch (request.nType & MB_BUTTONMASK) {
+            case MB_YESNO: return IDNO;
+            case MB_YESNOCANCEL: return IDCANCEL;
+            default: return IDOK;
+            }
         const int nAnswer = g_answers.boxAnswers.front();
         g_answers.boxAnswers.pop_front();
         return nAnswer;
