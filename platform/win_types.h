@@ -47,6 +47,8 @@ inline constexpr unsigned OFN_FILEMUSTEXIST = 0x1000;
 
 // Window-menu item kinds.
 inline constexpr unsigned MF_STRING = 0x0000;
+inline constexpr unsigned MF_ENABLED = 0x0000;
+inline constexpr unsigned MF_GRAYED = 0x0001;
 inline constexpr unsigned MF_UNCHECKED = 0x0000;
 inline constexpr unsigned MF_CHECKED = 0x0008;
 inline constexpr unsigned MF_SEPARATOR = 0x0800;

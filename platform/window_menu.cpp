@@ -27,6 +27,18 @@ int CMenu::CheckMenuItem(unsigned nId, unsigned nCheck)
     return -1;
 }
 
+int CMenu::EnableMenuItem(unsigned nId, unsigned nEnable)
+{
+    for (Item& item : m_items) {
+        if (item.nId != nId || (item.nFlags & MF_SEPARATOR))
+            continue;
+        const int nFormer = static_cast<int>(item.nFlags & MF_GRAYED);
+        item.nFlags = (item.nFlags & ~MF_GRAYED) | (nEnable & MF_GRAYED);
+        return nFormer;
+    }
+    return -1;
+}
+
 CMenu MakeWindowMenu()
 {
     CMenu menu;
@@ -43,6 +55,7 @@ std::optional<unsigned> TrackMenu(const CMenu& menu, QWidget* pParent, const QPo
         } else {
             QAction* pAction = popup.addAction(AfxText(item.strText));
             pAction->setData(item.nId);
+            pAction->setEnabled(!(item.nFlags & MF_GRAYED));
             // As on Windows, an unchecked item shows no box: only a set mark is drawn.
             if (item.nFlags & MF_CHECKED) {
                 pAction->setCheckable(true);

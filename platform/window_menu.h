@@ -21,6 +21,8 @@ public:
     // Sets or clears the item's check mark (MF_CHECKED or MF_UNCHECKED); the item's former
     // state, or -1 when no item has that number.
     int CheckMenuItem(unsigned nId, unsigned nCheck);
+    // Lets the item be chosen (MF_ENABLED) or shows it dimmed (MF_GRAYED); as CheckMenuItem.
+    int EnableMenuItem(unsigned nId, unsigned nEnable);
     const std::vector<Item>& Items() const { return m_items; }
 
 private:

@@ -115,6 +115,10 @@ void CRetouchDlg::OnEnterMenuLoop()
 {
     m_bPressOnPreview = m_bPanning = false;
     m_compareView.WindowLeft();
+    if (CMenu* pSysMenu = GetSystemMenu()) {
+        pSysMenu->EnableMenuItem(IDM_UNDO, m_history.CanUndo() ? MF_ENABLED : MF_GRAYED);
+        pSysMenu->EnableMenuItem(IDM_REDO, m_history.CanRedo() ? MF_ENABLED : MF_GRAYED);
+    }
 }
 
 void CRetouchDlg::OnSize(int cx, int cy)

@@ -1,6 +1,8 @@
 // Undo and redo of carried-over steps and reductions: the picture is what a fresh run of
 // the recorded steps makes, seeds included.
 #include <QComboBox>
+#include <QMenu>
+#include <QTimer>
 #include <QSlider>
 
 #include "engine/effect_setup.h"
@@ -71,6 +73,19 @@ void UndoTest::undoAndRedoRebuildAsAFreshRun()
     dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
     QCOMPARE(dlg.RecordedSteps().size(), size_t(1));
     QVERIFY(!dlg.CanUndo());
+    // The menu shows what can be done.
+    QStringList enabled;
+    QTimer::singleShot(100, [&] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* pAction : pMenu ? pMenu->actions() : QList<QAction*>())
+            if (pAction->isEnabled() && !pAction->isSeparator())
+                enabled << pAction->text();
+        if (pMenu)
+            pMenu->close();
+    });
+    dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
+    QVERIFY2(!enabled.contains(QStringLiteral("元に戻す")) && enabled.contains(QStringLiteral("やり直す")),
+             qPrintable(enabled.join(u',')));
     Undo();  // nothing further back: nothing changes
     QCOMPARE(dlg.RecordedSteps().size(), size_t(1));
 
