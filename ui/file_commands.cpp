@@ -71,6 +71,8 @@ bool CRetouchDlg::LoadPicture()
         m_engine.m_pSource->DeleteObject();
     }
     m_bLoadProcessed = loaded == FollowedDecode::Processed;
+    KillTimer(kWorkTimer);
+    m_bWorkBehind = false;
     if (loaded == FollowedDecode::Failed)
         return false;
     // A view of the last picture means nothing for this one.

@@ -1,9 +1,11 @@
-// The preview: the working picture fitted into the preview area, keeping its shape.
+// The preview: the working picture fitted into the preview area, keeping its shape, or at a
+// chosen scale. A pass shows its preview first, made band by band from the source, and
+// makes the full-size working picture when something needs it or the window is idle.
 #include <QPainter>
 #include <QPalette>
 
 #include "res/resource.h"
-#include "ui/preview_fit.h"
+#include "engine/preview_first.h"
 #include "ui/retouch_dlg.h"
 
 int CRetouchDlg::DrawPreview(int reprocess)
@@ -19,7 +21,13 @@ int CRetouchDlg::DrawPreview(int reprocess)
 
     if (reprocess) {
         m_stepRecord.PassStarting();
+        if (DrawPreviewFirst())
+            return 0;
         m_engine.Process();
+        m_bWorkBehind = false;
+    } else if (m_bWorkBehind && (m_bViewChanged || m_preview.size() != deviceArea || m_preview.devicePixelRatio() != dpr)) {
+        // Another size or region is drawn from the whole result, which it now needs.
+        CompleteWork();
     }
 
     BITMAP bm;
@@ -47,6 +55,46 @@ int CRetouchDlg::DrawPreview(int reprocess)
     if (!m_bInPaint)
         update(pArea->geometry());
     return 0;
+}
+
+bool CRetouchDlg::DrawPreviewFirst()
+{
+    QWidget* pArea = GetDlgItem(IDC_PICTURE);
+    if (!pArea || !CanProcessIntoPreview(m_engine))
+        return false;
+    CPreviewView::Frame frame = PreviewFrame();
+    frame.picture = QSize(m_engine.m_pSource->GetDib()->Width(), m_engine.m_pSource->GetDib()->Height());
+    m_preview = QImage(frame.Device(), QImage::Format_RGB32);
+    m_preview.setDevicePixelRatio(frame.dpr);
+    m_preview.fill(palette().color(QPalette::Button));
+    const CPreviewView::Target target = m_view.TargetOf(frame);
+    const size_t nStride = static_cast<size_t>(m_preview.bytesPerLine());
+    uint8_t* pOut = m_preview.bits() + static_cast<size_t>(target.device.y()) * nStride +
+                    static_cast<size_t>(target.device.x()) * 4;
+    ProcessIntoPreview(m_engine, target.spans, pOut, nStride);
+    m_rectPicture = m_view.PictureRect(frame);
+    // The working picture's memory is where the whole result will be made: once it is, the
+    // preview already shows it.
+    BITMAP bm;
+    m_pPreviewBits = m_engine.m_pWork && m_engine.m_pWork->GetObject(&bm) && bm.bmWidth == m_engine.m_nWidth &&
+                             bm.bmHeight == m_engine.m_nHeight
+                         ? bm.bmBits
+                         : nullptr;
+    m_bViewChanged = false;
+    m_bWorkBehind = true;
+    SetTimer(kWorkTimer, kWorkIdleDelay);
+    if (!m_bInPaint)
+        update(pArea->geometry());
+    return true;
+}
+
+void CRetouchDlg::CompleteWork()
+{
+    KillTimer(kWorkTimer);
+    if (!m_bWorkBehind)
+        return;
+    m_bWorkBehind = false;
+    m_engine.Process();
 }
 
 CPreviewView::Frame CRetouchDlg::PreviewFrame() const

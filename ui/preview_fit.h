@@ -3,13 +3,10 @@
 
 #include <QRect>
 
-#include "picture/bitmap_holder.h"
+#include <QtGlobal>
 
-class QImage;
-
-// Reduces the picture into rectPicture (logical units) of a surface of the preview area's
-// size, in the surface's device pixels.
-void ReduceIntoFit(const BITMAP& bm, const QRect& rectPicture, QImage* pSurface);
+// The device pixels a logical rectangle covers: its edges land on the pixels Qt paints them on.
+QRect DeviceRectOf(const QRect& rectLogical, qreal dpr);
 
 // The picture's place when fitted into an area of nAreaWidth × nAreaHeight: its shape
 // kept, centred along the axis where it is smaller, the halvings truncated.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/preview_reduce.h"
 #include "ui/preview_fit.h"
 
 namespace {
@@ -179,19 +178,36 @@ void CPreviewView::Centre(const Frame& frame, const QPointF& picturePoint, const
     Clamp(frame);
 }
 
+CPreviewView::Target CPreviewView::TargetOf(const Frame& frame) const
+{
+    Target target;
+    const QSize device = frame.Device();
+    if (IsFitted()) {
+        target.device = DeviceRectOf(PictureRect(frame), frame.dpr);
+        if (!target.device.isEmpty())
+            target.spans = FittedSpans(frame.picture.width(), frame.picture.height(), target.device.width(),
+                                       target.device.height());
+    } else {
+        const Placement placement = Place(frame);
+        const ScaleStep step = kScales[std::max(m_nScale, 0)];
+        target.device = placement.device;
+        target.spans = ScaledSpans(frame.picture.width(), frame.picture.height(), placement.first.x(),
+                                   placement.first.y(), step.nNum, step.nDen, target.device.width(),
+                                   target.device.height());
+    }
+    // Nothing outside the surface is ever written.
+    if (target.device.isEmpty() || !QRect(QPoint(0, 0), device).contains(target.device))
+        target = Target();
+    return target;
+}
+
 void CPreviewView::Render(const BITMAP& bm, const Frame& frame, QImage* pSurface) const
 {
-    if (IsFitted()) {
-        ReduceIntoFit(bm, PictureRect(frame), pSurface);
-        return;
-    }
-    const Placement placement = Place(frame);
-    const QRect& device = placement.device;
-    if (device.isEmpty() || device.right() >= pSurface->width() || device.bottom() >= pSurface->height())
+    const Target target = TargetOf(frame);
+    if (target.spans.rowStart.empty() || pSurface->size() != frame.Device())
         return;
     const size_t nStride = static_cast<size_t>(pSurface->bytesPerLine());
-    uint8_t* pOut = pSurface->bits() + static_cast<size_t>(device.y()) * nStride + static_cast<size_t>(device.x()) * 4;
-    const ScaleStep step = kScales[std::max(m_nScale, 0)];
-    ReduceScaled(bm.bmBits, bm.bmWidth, bm.bmHeight, placement.first.x(), placement.first.y(), step.nNum, step.nDen,
-                 pOut, device.width(), device.height(), nStride);
+    uint8_t* pOut = pSurface->bits() + static_cast<size_t>(target.device.y()) * nStride +
+                    static_cast<size_t>(target.device.x()) * 4;
+    ReducePreview(bm.bmBits, bm.bmWidth, bm.bmHeight, target.spans, pOut, nStride);
 }

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 
+#include "engine/preview_reduce.h"
 #include "picture/bitmap_holder.h"
 
 class QImage;
@@ -41,6 +42,13 @@ public:
 
     // The picture's place in the area, logical: exactly the described fit when fitted.
     QRect PictureRect(const Frame& frame) const;
+    // Where the picture goes on a surface of the area's device size, and which of its
+    // pixels each device pixel there averages; empty spans: nowhere.
+    struct Target {
+        QRect device;
+        PreviewSpans spans;
+    };
+    Target TargetOf(const Frame& frame) const;
     // Draws the picture into its place on a surface of the area's device size.
     void Render(const BITMAP& bm, const Frame& frame, QImage* pSurface) const;
 

@@ -54,6 +54,8 @@ public:
 
     // Reprocesses when asked, then draws the working picture fitted into the preview area.
     int DrawPreview(int reprocess);
+    // Makes the full-size working picture now if the preview has gone ahead of it.
+    void CompleteWork();
     QIcon OnQueryDragIcon() const { return m_hIcon; }
 
     std::string m_strPath;
@@ -216,6 +218,11 @@ private:
     const void* m_pPreviewBits = nullptr;  // which working picture m_preview shows
     bool m_bInPaint = false;
     bool m_bLoadProcessed = false;  // the last load left the effect's result made
+    // The preview made straight from the source; the working picture follows when needed.
+    bool DrawPreviewFirst();
+    static constexpr unsigned kWorkTimer = 10;
+    static constexpr unsigned kWorkIdleDelay = 250;  // ms without a newer pass
+    bool m_bWorkBehind = false;  // the preview shows a result the working picture lacks
     CPreviewView m_view;
     bool m_bViewChanged = false;  // the preview's scale or region moved since it was drawn
     QPoint m_ptPress, m_ptDrag;   // a left press on the preview, and the drag's last point

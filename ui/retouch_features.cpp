@@ -98,13 +98,18 @@ void CRetouchDlg::OnKillfocusEdit(int nId)
 
 void CRetouchDlg::OnTimer(unsigned nIdEvent)
 {
-    m_typedValues.OnTimer(nIdEvent);
+    if (nIdEvent == kWorkTimer)
+        CompleteWork();
+    else
+        m_typedValues.OnTimer(nIdEvent);
 }
 
 bool CRetouchDlg::CatchUpWithControls()
 {
     const bool bTaken = m_typedValues.CommitAll();
     DeliverPostedMessages();
+    // Everything after this reads the whole result.
+    CompleteWork();
     return bTaken;
 }
 

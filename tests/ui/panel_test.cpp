@@ -101,6 +101,7 @@ void PanelTest::sameEffectAgainWithYes()
     std::swap(reference.m_pSource, reference.m_pWork);
     reference.Process();
     const DibImage* pExpected = reference.m_pWork->GetDib();
+    m_pDlg->CompleteWork();  // made once the window is idle
     const DibImage* pWork = engine.m_pWork->GetDib();
     QCOMPARE(pWork->SizeBytes(), pExpected->SizeBytes());
     QVERIFY(std::memcmp(pWork->Bits(), pExpected->Bits(), pWork->SizeBytes()) == 0);

@@ -90,17 +90,20 @@ void WindowFixture::TypeInto(int nId, const QString& strKeys)
 
 void WindowFixture::MarkWork()
 {
+    m_pDlg->CompleteWork();
     DibImage* pWork = m_pDlg->m_engine.m_pWork->GetDib();
     std::memset(pWork->Bits(), 0x77, pWork->SizeBytes());
 }
 
 bool WindowFixture::WorkMarked() const
 {
+    m_pDlg->CompleteWork();
     return m_pDlg->m_engine.m_pWork->GetDib()->Bits()[0] == 0x77;
 }
 
 QByteArray WindowFixture::WorkBytes() const
 {
+    m_pDlg->CompleteWork();
     const DibImage* pWork = m_pDlg->m_engine.m_pWork->GetDib();
     return QByteArray(reinterpret_cast<const char*>(pWork->Bits()), qsizetype(pWork->SizeBytes()));
 }

@@ -1,0 +1,103 @@
+// The preview made band by band from the source is the reduction of the full result, for
+// every effect and kind that can be made so, at fitted and fixed scales; the rest are left
+// to a whole pass, with nothing drawn.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "effects/effect_table.h"
+#include "engine/effect_setup.h"
+#include "engine/image_engine.h"
+#include "engine/preview_first.h"
+#include "picture/dib_image.h"
+#include "tests/support/test_pictures.h"
+
+namespace {
+
+struct SpanCase {
+    const char* pszName;
+    bool bFitted;
+    int nOutWidth, nOutHeight;
+    int nFirstX = 0, nFirstY = 0, nNum = 1, nDen = 1;
+};
+
+// Fitted small, one to one and enlarged; a region at 100 % below the top, at 200 % and at a third.
+const SpanCase kSpans[] = {
+    {"fit small", true, 50, 87},         {"fit whole", true, 173, 301},     {"fit enlarged", true, 346, 500},
+    {"100 % region", false, 60, 90, 10, 150}, {"200 % region", false, 40, 40, 100, 0, 2, 1},
+    {"a third", false, 58, 101, 0, 0, 1, 3},  {"100 % bottom edge", false, 173, 80, 0, 221},
+};
+
+// Every effect with every kind (or its default values), as the panel would set them.
+std::vector<EffectStep> EveryEffect()
+{
+    std::vector<EffectStep> steps;
+    for (int nType = EFFECT_SHARP; nType < EFFECT_TYPE_END; ++nType) {
+        const EffectParams* pEffect = FindEffectParams(nType);
+        EffectStep step;
+        step.nType = nType;
+        for (size_t i = 0; i < pEffect->params.size(); ++i)
+            step.nValues[i] = pEffect->params[i].nDefault;
+        if (pEffect->kinds.empty()) {
+            steps.push_back(step);
+            continue;
+        }
+        const int nKind = EffectParamIndex(nType, SLOT_KIND);
+        for (int k = 0; k < int(pEffect->kinds.size()); ++k) {
+            step.nValues[nKind] = k;
+            steps.push_back(step);
+        }
+    }
+    EffectStep saturation;  // a negative hue and a value change as well
+    saturation.nType = EFFECT_SATURATION;
+    saturation.nValues[0] = -75;
+    saturation.nValues[1] = 40;
+    saturation.nValues[2] = -30;
+    steps.push_back(saturation);
+    return steps;
+}
+
+}  // namespace
+
+TEST(PreviewFirst, IsTheReductionOfTheFullResult)
+{
+    for (const EffectStep& step : EveryEffect()) {
+        SCOPED_TRACE(testing::Message() << "effect " << step.nType << " values " << step.nValues[0] << ","
+                                        << step.nValues[1] << "," << step.nValues[2]);
+        CImageEngine whole(7u);
+        whole.AttachSource(RandomPicture(173, 301, 11u));
+        ApplyEffectValues(whole, step.nType, step.nValues);
+        CImageEngine first(7u);
+        first.AttachSource(RandomPicture(173, 301, 11u));
+        ApplyEffectValues(first, step.nType, step.nValues);
+        const bool bBanded = CanProcessIntoPreview(first);
+        const EffectParams* pEffect = FindEffectParams(step.nType);
+        // The effects that need the whole picture or draw random numbers are left to a pass.
+        EXPECT_EQ(bBanded, pEffect->nRowReach >= 0 && !EffectDrawsRandom(step.nType, step.nValues));
+        whole.Process();
+        const DibImage& result = *whole.m_pWork->GetDib();
+        for (const SpanCase& c : kSpans) {
+            SCOPED_TRACE(c.pszName);
+            const PreviewSpans spans =
+                c.bFitted ? FittedSpans(173, 301, c.nOutWidth, c.nOutHeight)
+                          : ScaledSpans(173, 301, c.nFirstX, c.nFirstY, c.nNum, c.nDen, c.nOutWidth, c.nOutHeight);
+            const size_t nStride = size_t(c.nOutWidth) * 4 + 8;  // a wider surface: nothing past the row
+            std::vector<uint8_t> expected(nStride * size_t(c.nOutHeight), 0x5A);
+            std::vector<uint8_t> banded = expected;
+            ReducePreview(result.Bits(), result.Width(), result.Height(), spans, expected.data(), nStride);
+            EXPECT_EQ(ProcessIntoPreview(first, spans, banded.data(), nStride), bBanded);
+            if (bBanded)
+                EXPECT_TRUE(expected == banded) << "the banded preview differs";
+            else
+                EXPECT_EQ(banded, std::vector<uint8_t>(banded.size(), 0x5A));
+            // The engine as a whole pass leaves it.
+            EXPECT_EQ(first.m_nHue, whole.m_nHue);
+            EXPECT_EQ(first.m_nSat, whole.m_nSat);
+            EXPECT_EQ(first.m_nVal, whole.m_nVal);
+        }
+        if (bBanded) {
+            EXPECT_EQ(first.m_nWidth, 173);
+            EXPECT_EQ(first.m_nHeight, 301);
+        }
+    }
+}
