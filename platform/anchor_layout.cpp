@@ -1,5 +1,7 @@
 #include "platform/anchor_layout.h"
 
+#include <algorithm>
+
 void CAnchorLayout::Capture(QWidget* pWindow, QWidget* pStretch, int nRightColumnX)
 {
     m_items.clear();

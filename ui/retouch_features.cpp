@@ -7,7 +7,6 @@
 
 #include "platform/common_dialogs.h"
 #include "platform/win_app.h"
-
 #include "res/resource.h"
 #include "settings/app_settings.h"
 #include "ui/retouch_dlg.h"
@@ -63,8 +62,14 @@ bool CRetouchDlg::PreTranslateKey(const QKeyEvent& key)
     case Qt::Key_O: return bControl && command(IDC_OPEN);
     case Qt::Key_S: return bControl && command(IDOK);
     case Qt::Key_Q: return bControl && command(IDCANCEL);
-    case Qt::Key_0: if (!bControl) return false; OnFitView(); return true;
-    case Qt::Key_1: if (!bControl) return false; OnActualSizeView(); return true;
+    case Qt::Key_0:
+        if (bControl)
+            OnFitView();
+        return bControl;
+    case Qt::Key_1:
+        if (bControl)
+            OnActualSizeView();
+        return bControl;
     case Qt::Key_Z:
         if (bControl && !(pEdit && pEdit->isUndoAvailable())) {
             OnUndo();
