@@ -211,7 +211,7 @@ void TellHeader(const LoadState& state, const HeaderRead& onHeader)
 // Runs the library from header to finish. Returns false after a fatal library error or a
 // refused picture; the caller releases the state either way.
 bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels, const CImageEngine::DecodeFollower& follower,
-            const HeaderRead& onHeader)
+            const HeaderRead& onHeader, MemoryAhead* pAhead)
 {
     jpeg_decompress_struct* pInfo = &pState->info;
     SetUpErrors(pState);
@@ -257,8 +257,10 @@ bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels, const CImageEngin
         jpeg_read_scanlines(pInfo, pRows, 1);
         if (!bDirect)
             StoreRow(pState->pRow, pInfo->output_components, bInverted, pDibRow, nWidth);
-        if (follower.onRows &&
-            (pInfo->output_scanline % kRowsPerReport == 0 || pInfo->output_scanline == pInfo->output_height))
+        if (pInfo->output_scanline % kRowsPerReport != 0 && pInfo->output_scanline != pInfo->output_height)
+            continue;
+        pAhead->WriterReached(pBits, pInfo->output_scanline * nStride);
+        if (follower.onRows)
             follower.onRows(static_cast<int>(pInfo->output_scanline));
     }
 
@@ -301,7 +303,7 @@ bool CImageEngine::LoadJpeg(std::string strPath, int nDenom, std::string* pReaso
             const int nCount = PicturesAhead(nWidth, nHeight, bSingleScan, nOrientation);
             if (nCount > 0)
                 m_ahead.Prepare(nWidth, nHeight, nCount);
-        });
+        }, &m_ahead);
     if (m_follower.onEnd)
         m_follower.onEnd(bDecoded);
     if (pReason)

@@ -1,9 +1,10 @@
 #include "picture/memory_ahead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <system_error>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -47,6 +48,8 @@ void MemoryAhead::Prepare(int nWidth, int nHeight, int nCount)
     m_nHeight = nHeight;
     m_nCount = nCount;
     m_nUsed = DibStride(nWidth) * static_cast<size_t>(nHeight);
+    m_pWriterBits = nullptr;
+    m_nWriterTopBytes = 0;
     if (!StartPoolWalk(&m_walk, nMapped, nCount))
         return;
     m_bWalking = true;
@@ -67,17 +70,50 @@ void MemoryAhead::Stop()
     }
 }
 
+void MemoryAhead::WriteZeros(bool bWrite)
+{
+    g_bWriteZeros = bWrite;
+}
+
+void MemoryAhead::WriterReached(const uint8_t* pBits, size_t nTopBytes)
+{
+    m_nWriterTopBytes.store(nTopBytes, std::memory_order_relaxed);
+    m_pWriterBits.store(pBits, std::memory_order_relaxed);
+}
+
+size_t MemoryAhead::StepEnd(size_t i, size_t nEnd) const
+{
+    // Two huge pages: as far as a decoder gets while one is faulted in.
+    constexpr size_t kLead = 2 * kHugePage;
+    if (m_pWriterBits.load(std::memory_order_relaxed) != m_walk.entries[i].p)
+        return nEnd;
+    const size_t nWriter = m_nWriterTopBytes.load(std::memory_order_relaxed) + kLead;
+    if (nWriter >= m_nUsed)
+        return 0;
+    return std::min(nEnd, (m_nUsed - nWriter) & ~(kHugePage - 1));
+}
+
 void MemoryAhead::Walk(const std::stop_token& stop)
 {
     try {
         // One huge page a step, from the top rows down, each picture's in turn: a source and
         // the result an effect makes close behind its decoder are wanted at the same pace.
-        size_t nEnd = (m_nUsed + PageSize() - 1) & ~(PageSize() - 1);
-        while (nEnd > 0 && !stop.stop_requested()) {
-            const size_t nBegin = (nEnd - 1) & ~(kHugePage - 1);
-            for (size_t i = 0; i < m_walk.entries.size() && !stop.stop_requested(); ++i)
+        const size_t nTop = (m_nUsed + PageSize() - 1) & ~(PageSize() - 1);
+        std::vector<size_t> ends(m_walk.entries.size(), nTop);
+        bool bLeft = true;
+        while (bLeft && !stop.stop_requested()) {
+            bLeft = false;
+            for (size_t i = 0; i < ends.size() && !stop.stop_requested(); ++i) {
+                const size_t nEnd = StepEnd(i, ends[i]);
+                if (nEnd == 0) {
+                    ends[i] = 0;
+                    continue;
+                }
+                const size_t nBegin = (nEnd - 1) & ~(kHugePage - 1);
                 StepOn(i, nBegin, nEnd);
-            nEnd = nBegin;
+                ends[i] = nBegin;
+                bLeft |= nBegin > 0;
+            }
         }
     } catch (...) {
         // Only a lock can throw here; the writers fault in what is left.

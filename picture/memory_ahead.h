@@ -24,14 +24,25 @@ public:
     void Prepare(int nWidth, int nHeight, int nCount);
     // Within one huge page's step.
     void Stop();
+    // The decoder has written nTopBytes at the end of the picture at pBits: memory it is
+    // about to reach is left to it, as faulting it twice at once would waste the work.
+    void WriterReached(const uint8_t* pBits, size_t nTopBytes);
+
+    // Faults in by writing zeros, as where the kernel lacks MADV_POPULATE_WRITE (the tests
+    // take that way too).
+    static void WriteZeros(bool bWrite);
 
 private:
     void Walk(const std::stop_token& stop);
+    // Where entry i's walk goes on below: under nEnd, and clear of the writer.
+    size_t StepEnd(size_t i, size_t nEnd) const;
     void StepOn(size_t i, size_t nBegin, size_t nEnd);
 
     int m_nWidth = 0, m_nHeight = 0, m_nCount = 0;
     size_t m_nUsed = 0;  // the bytes of each picture, which is all that is touched
     PoolWalk m_walk;
     std::atomic<bool> m_bWalking{false};
+    std::atomic<const uint8_t*> m_pWriterBits{nullptr};
+    std::atomic<size_t> m_nWriterTopBytes{0};
     std::jthread m_thread;
 };
