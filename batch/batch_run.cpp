@@ -49,7 +49,7 @@ BatchTotals RunBatch(const BatchSettings& settings, const std::vector<PlannedFil
         for (const PlannedFile* pFile : work) {
             if (sink.Cancelled())
                 break;
-            finish(*pFile, ProcessFile(settings, *pFile, {cancelled, {}}));
+            finish(*pFile, ProcessFile(settings, *pFile, {cancelled, {}, true}));
         }
     } else {
         RunOnJobThreads(

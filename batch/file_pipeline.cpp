@@ -56,6 +56,11 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
     engine.m_bStripMetadata = settings.bStripMetadata;
     engine.m_bStripGps = settings.bStripGps;
     engine.m_encoding = settings.encoding;
+    // With several files at once both cores decode: a helper touching memory ahead only
+    // takes turns from them.
+    engine.m_memoryAhead = !hooks.bAlone              ? CImageEngine::MemoryAheadUse::Off
+                           : settings.steps.empty() ? CImageEngine::MemoryAheadUse::Source
+                                                    : CImageEngine::MemoryAheadUse::SourceAndResult;
     // The library's words: while decoding they are warnings about the input, while
     // encoding they are the reason the output failed.
     bool bEncoding = false;

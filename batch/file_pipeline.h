@@ -9,6 +9,7 @@
 struct FileHooks {
     std::function<bool()> cancelled;     // asked before the result is put in place
     std::function<void()> beforeCommit;  // called just before it is put in place
+    bool bAlone = false;                 // no other file is in flight meanwhile
 };
 
 // Every file is a run of its own, its generator started afresh, so with a fixed seed a result

@@ -37,9 +37,11 @@ void EffectIntoPicture(CImageEngine& engine, const DibImage& source, DibImage& r
 // decoding thread.
 class DecodeHooks {
 public:
-    DecodeHooks(CImageEngine& engine, FollowShared& shared, const std::function<void()>& decoderPace)
+    DecodeHooks(CImageEngine& engine, FollowShared& shared, const std::function<void()>& decoderPace,
+                bool bResultInSource)
         : m_engine(engine)
     {
+        engine.m_follower.bResultInSource = bResultInSource;
         engine.m_follower.onStart = [&shared](DibImage* pDib, const PhotoMetadata& metadata) {
             shared.DecodeStarted(pDib, metadata);
         };
@@ -128,7 +130,7 @@ FollowedDecode DecodeFollowingEffect(CImageEngine& engine, const std::function<b
         shared.ReadEnded();
     };
     std::optional<DecodeHooks> hooks;
-    hooks.emplace(engine, shared, decoderPace);
+    hooks.emplace(engine, shared, decoderPace, static_cast<bool>(reader));
     std::jthread decoder;
     try {
         decoder = StartHelperThread(runRead);

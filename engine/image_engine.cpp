@@ -121,6 +121,43 @@ int CImageEngine::RowReach() const
     return pEffect ? pEffect->nRowReach : -1;
 }
 
+void CImageEngine::PrepareMemoryFor(int nWidth, int nHeight)
+{
+    PrepareBeforeLoad(nWidth, nHeight, PicturesAhead(nWidth, nHeight, true, 1));
+}
+
+void CImageEngine::PrepareBeforeLoad(int nWidth, int nHeight, int nCount)
+{
+    // LoadJpeg gives the source back first: memory of that size is there already. Until it
+    // does, the current source is still held: only the new one's memory, so that no more
+    // pictures are held at once than in a load.
+    const DibImage* pSource = m_pSource->GetDib();
+    if (pSource && pSource->Width() == nWidth && pSource->Height() == nHeight)
+        --nCount;
+    else if (pSource)
+        nCount = std::min(nCount, 1);
+    if (nCount > 0)
+        m_ahead.Prepare(nWidth, nHeight, nCount);
+}
+
+int CImageEngine::PicturesAhead(int nWidth, int nHeight, bool bSingleScan, int nOrientation) const
+{
+    switch (m_memoryAhead) {
+    case MemoryAheadUse::Off: return 0;
+    case MemoryAheadUse::Source: return 1;
+    case MemoryAheadUse::SourceAndResult: break;
+    }
+    // A picture turned upright is a new one of its own size; a file of several scans holds
+    // its coefficients until the decode ends, so a result made ready now would add to the peak.
+    if (!bSingleScan || (m_bAutoOrient && nOrientation != 1))
+        return 1;
+    if (m_follower.onStart && RowReach() >= 0)
+        return m_follower.bResultInSource ? 1 : 2;
+    // Process makes the result in the working picture when it has the size already.
+    const DibImage* pWork = m_pWork->GetDib();
+    return pWork && pWork->Width() == nWidth && pWork->Height() == nHeight ? 1 : 2;
+}
+
 EffectCoverage CImageEngine::CurrentCoverage() const
 {
     const EffectParams* pEffect = FindEffectParams(m_nType);

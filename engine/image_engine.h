@@ -16,6 +16,7 @@
 #include "engine/photo_metadata.h"
 #include "engine/random.h"
 #include "picture/bitmap_holder.h"
+#include "picture/memory_ahead.h"
 #include "settings/app_settings.h"
 
 // Encoder choices beyond the quality; the defaults write the window's files.
@@ -60,6 +61,15 @@ public:
     // file over the decode budget or with too many scans is refused with a reason in
     // *pReason; other failures leave it empty and their words, if any, in m_strJpegError.
     bool LoadJpeg(std::string strPath, int nDenom, std::string* pReason = nullptr);
+    // Makes the memory of a photo of this decoded size known on a helper thread before its
+    // decode needs it (the first touch of fresh memory costs more than the decode): the
+    // source and, as m_memoryAhead allows, the result of the current effect. For a caller that
+    // knows the next photo before it loads it; LoadJpeg does the same once it has read the
+    // header.
+    void PrepareMemoryFor(int nWidth, int nHeight);
+    // The same for a JPEG file at the reduction LoadJpeg would be given, from its header
+    // alone; false when it has none that could be read.
+    bool PrepareMemoryFor(const std::string& strPath, int nDenom);
     // Encodes the holder's picture as a JPEG (baseline unless m_encoding asks otherwise)
     // with the loaded photo's metadata as the strip choices allow: 0 written, -1 no memory,
     // -2 cannot open the file, -3 the encoder failed (nothing left behind), -4 no picture.
@@ -89,6 +99,11 @@ public:
     void CarryOver() { std::swap(m_pSource, m_pWork); }
 
 private:
+    // How many pictures of the decoded size to make known ahead of a decode: the source and
+    // the result a pass will want, when it wants a new one and the decoder leaves room for it.
+    int PicturesAhead(int nWidth, int nHeight, bool bSingleScan, int nOrientation) const;
+    // Prepares nCount of them while the current source is still held.
+    void PrepareBeforeLoad(int nWidth, int nHeight, int nCount);
     // What the current effect writes of the working picture.
     EffectCoverage CurrentCoverage() const;
     void FillRandomTable();
@@ -144,8 +159,15 @@ public:
         std::function<void(DibImage* pDib, const PhotoMetadata& metadata)> onStart;
         std::function<void(int nTopRows)> onRows;
         std::function<void(bool bDecoded)> onEnd;
+        bool bResultInSource = false;  // the follower makes its result in the source's memory
     };
     DecodeFollower m_follower;
+
+    // Which pictures' memory is made known ahead of a decode: none (when several engines work
+    // at once and both cores are busy anyway), the source alone (a caller that makes no
+    // result), or also the result of the current effect.
+    enum class MemoryAheadUse { Off, Source, SourceAndResult };
+    MemoryAheadUse m_memoryAhead = MemoryAheadUse::SourceAndResult;
 
     // What the loaded photo carries besides its pixels, for the next save.
     PhotoMetadata m_metadata;
@@ -153,4 +175,7 @@ public:
     bool m_bStripMetadata = false;  // save bare files, exactly as without metadata
     bool m_bStripGps = false;       // save without the GPS position
     JpegEncoding m_encoding;        // every save's, the followed one's too
+
+private:
+    MemoryAhead m_ahead;
 };

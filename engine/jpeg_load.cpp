@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "engine/image_engine.h"
@@ -84,6 +85,8 @@ void StoreRow(const uint8_t* pIn, int nComponents, bool bInverted, uint8_t* pOut
     }
 }
 
+extern "C" void IgnoreMessage(j_common_ptr) {}
+
 // Called between steps of the decode; counts each new scan over its components and ends
 // the decode by the error path once one has too many.
 extern "C" void CountScans(j_common_ptr pCommon)
@@ -142,21 +145,19 @@ void ReleaseState(LoadState* pState)
     pState->pFile = nullptr;
 }
 
-// Runs the library from header to finish. Returns false after a fatal library error or a
-// refused picture; the caller releases the state either way.
-bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels, const CImageEngine::DecodeFollower& follower)
+void SetUpErrors(LoadState* pState)
 {
-    jpeg_decompress_struct* pInfo = &pState->info;
-    pInfo->err = jpeg_std_error(&pState->error.pub);
+    pState->info.err = jpeg_std_error(&pState->error.pub);
     pState->error.pub.error_exit = JpegErrorExit;
     pState->error.bPrintMessage = false;
     pState->error.pub.output_message = JpegOutputMessage;  // warnings to the engine's sink
-    if (setjmp(pState->error.jump)) {
-        if (pState->scans.bExceeded)
-            pState->strReason = "too many scans";
-        return false;
-    }
+}
 
+// Reads the header and chooses the output, within the caller's set-up point. False for a
+// picture over the budget.
+bool ReadHeader(LoadState* pState, int nDenom, int64_t nMaxPixels)
+{
+    jpeg_decompress_struct* pInfo = &pState->info;
     jpeg_create_decompress(pInfo);
     pState->bCreated = true;
     const uint64_t nMaxBytes = CImageEngine::kDecodeBytesPerPixel * static_cast<uint64_t>(nMaxPixels);
@@ -193,6 +194,36 @@ bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels, const CImageEngin
                             std::to_string(pInfo->image_height);
         return false;
     }
+    return true;
+}
+
+// Told the output's sizes, whether the file has a single scan and its orientation, as soon
+// as the header is read.
+using HeaderRead = std::function<void(int nWidth, int nHeight, bool bSingleScan, int nOrientation)>;
+
+void TellHeader(const LoadState& state, const HeaderRead& onHeader)
+{
+    jpeg_decompress_struct& info = const_cast<LoadState&>(state).info;
+    onHeader(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+             !jpeg_has_multiple_scans(&info), state.metadata.nOrientation);
+}
+
+// Runs the library from header to finish. Returns false after a fatal library error or a
+// refused picture; the caller releases the state either way.
+bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels, const CImageEngine::DecodeFollower& follower,
+            const HeaderRead& onHeader, MemoryAhead* pAhead)
+{
+    jpeg_decompress_struct* pInfo = &pState->info;
+    SetUpErrors(pState);
+    if (setjmp(pState->error.jump)) {
+        if (pState->scans.bExceeded)
+            pState->strReason = "too many scans";
+        return false;
+    }
+    if (!ReadHeader(pState, nDenom, nMaxPixels))
+        return false;
+    // The pictures' memory is made known on a helper thread while the decoder starts.
+    TellHeader(*pState, onHeader);
 
     jpeg_start_decompress(pInfo);
     if (!OutputIsUsable(*pInfo))
@@ -226,8 +257,10 @@ bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels, const CImageEngin
         jpeg_read_scanlines(pInfo, pRows, 1);
         if (!bDirect)
             StoreRow(pState->pRow, pInfo->output_components, bInverted, pDibRow, nWidth);
-        if (follower.onRows &&
-            (pInfo->output_scanline % kRowsPerReport == 0 || pInfo->output_scanline == pInfo->output_height))
+        if (pInfo->output_scanline % kRowsPerReport != 0 && pInfo->output_scanline != pInfo->output_height)
+            continue;
+        pAhead->WriterReached(pBits, pInfo->output_scanline * nStride);
+        if (follower.onRows)
             follower.onRows(static_cast<int>(pInfo->output_scanline));
     }
 
@@ -235,6 +268,16 @@ bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels, const CImageEngin
     pState->pRow = nullptr;
     jpeg_finish_decompress(pInfo);
     return true;
+}
+
+// The header alone, quietly: the load tells of the file's faults.
+bool ReadHeaderOnly(LoadState* pState, int nDenom, int64_t nMaxPixels)
+{
+    SetUpErrors(pState);
+    pState->error.pub.output_message = IgnoreMessage;
+    if (setjmp(pState->error.jump))
+        return false;
+    return ReadHeader(pState, nDenom, nMaxPixels);
 }
 
 }  // namespace
@@ -255,7 +298,12 @@ bool CImageEngine::LoadJpeg(std::string strPath, int nDenom, std::string* pReaso
         return false;
     }
 
-    const bool bDecoded = Decode(&state, nDenom, m_nMaxPixels, m_follower);
+    const bool bDecoded =
+        Decode(&state, nDenom, m_nMaxPixels, m_follower, [this](int nWidth, int nHeight, bool bSingleScan, int nOrientation) {
+            const int nCount = PicturesAhead(nWidth, nHeight, bSingleScan, nOrientation);
+            if (nCount > 0)
+                m_ahead.Prepare(nWidth, nHeight, nCount);
+        }, &m_ahead);
     if (m_follower.onEnd)
         m_follower.onEnd(bDecoded);
     if (pReason)
@@ -283,4 +331,19 @@ bool CImageEngine::LoadJpeg(std::string strPath, int nDenom, std::string* pReaso
     m_nHeight = pDib->Height();
     m_pSource->Attach(std::move(pDib));
     return true;
+}
+
+bool CImageEngine::PrepareMemoryFor(const std::string& strPath, int nDenom)
+{
+    LoadState state;
+    state.pFile = std::fopen(strPath.c_str(), "rb");
+    if (!state.pFile)
+        return false;
+    const bool bRead = ReadHeaderOnly(&state, nDenom, m_nMaxPixels);
+    if (bRead)
+        TellHeader(state, [this](int nWidth, int nHeight, bool bSingleScan, int nOrientation) {
+            PrepareBeforeLoad(nWidth, nHeight, PicturesAhead(nWidth, nHeight, bSingleScan, nOrientation));
+        });
+    ReleaseState(&state);
+    return bRead;
 }

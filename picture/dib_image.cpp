@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 
-#include <sys/mman.h>
-
+#include "picture/mapping_pool.h"
 #include "picture/row_bands.h"
 
 namespace {
@@ -15,27 +13,6 @@ namespace {
 // Large pictures come from mmap so that transparent huge pages can be asked for:
 // the first touch of fresh memory otherwise costs more than any effect.
 constexpr size_t kMapThreshold = size_t(4) << 20;
-// Mappings are whole huge pages, so every byte of a picture can sit in one.
-constexpr size_t kHugePage = size_t(2) << 20;
-
-// The last two large pictures' memory (a source and a result), kept when they are deleted:
-// opening the next photo or redoing an effect then writes into pages that are already
-// there instead of faulting in fresh ones (which can wait on the kernel compacting memory
-// for a huge page).
-struct SpareMappings {
-    struct Mapping {
-        void* p = nullptr;
-        size_t nBytes = 0;
-    };
-    std::mutex mutex;
-    Mapping slots[2];
-};
-
-SpareMappings& Spares()
-{
-    static SpareMappings* pSpares = new SpareMappings;  // lives until the process ends
-    return *pSpares;
-}
 
 // Zeroing a large picture is a pass at memory speed: both cores' share of the bandwidth.
 void ZeroBytes(uint8_t* p, size_t nBytes)
@@ -47,56 +24,6 @@ void ZeroBytes(uint8_t* p, size_t nBytes)
         const size_t nEnd = std::min(nBytes, static_cast<size_t>(nLast) * kChunk);
         std::memset(p + nBegin, 0, nEnd - nBegin);
     });
-}
-
-size_t MappedSize(size_t nBytes)
-{
-    return (nBytes + kHugePage - 1) & ~(kHugePage - 1);
-}
-
-// A mapping of nMapped bytes, all zero when bClear (fresh pages always are); nullptr when
-// refused.
-void* TakeMapping(size_t nMapped, bool bClear)
-{
-    SpareMappings& spares = Spares();
-    void* pKept = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(spares.mutex);
-        for (SpareMappings::Mapping& slot : spares.slots)
-            if (slot.p && slot.nBytes == nMapped) {
-                pKept = slot.p;
-                slot = {};
-                break;
-            }
-        // Pictures of another size now: what is kept would only add to the peak.
-        if (!pKept)
-            for (SpareMappings::Mapping& slot : spares.slots)
-                if (slot.p) {
-                    munmap(slot.p, slot.nBytes);
-                    slot = {};
-                }
-    }
-    if (pKept) {
-        if (bClear)
-            ZeroBytes(static_cast<uint8_t*>(pKept), nMapped);
-        return pKept;
-    }
-    void* p = mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    madvise(p, nMapped, MADV_HUGEPAGE);  // a hint: failure only costs speed
-    return p;
-}
-
-void GiveBackMapping(void* p, size_t nMapped)
-{
-    SpareMappings& spares = Spares();
-    std::lock_guard<std::mutex> lock(spares.mutex);
-    // The newest first; the older of two kept mappings makes room.
-    if (spares.slots[1].p)
-        munmap(spares.slots[1].p, spares.slots[1].nBytes);
-    spares.slots[1] = spares.slots[0];
-    spares.slots[0] = {p, nMapped};
 }
 
 }  // namespace
@@ -116,6 +43,17 @@ std::unique_ptr<DibImage> DibImage::CreateForOverwrite(int nWidth, int nHeight)
     return pDib;
 }
 
+size_t DibImage::MappedBytes(int nWidth, int nHeight)
+{
+    if (nWidth < 1 || nHeight < 1)
+        return 0;
+    const size_t nStride = DibStride(nWidth);
+    if (nStride > kMaxBytes / static_cast<size_t>(nHeight))
+        return 0;
+    const size_t nBytes = nStride * static_cast<size_t>(nHeight);
+    return nBytes >= kMapThreshold ? MappedSize(nBytes) : 0;
+}
+
 std::unique_ptr<DibImage> DibImage::Make(int nWidth, int nHeight, bool bClear)
 {
     if (nWidth < 1 || nHeight < 1)
@@ -130,9 +68,12 @@ std::unique_ptr<DibImage> DibImage::Make(int nWidth, int nHeight, bool bClear)
         return nullptr;
     if (nBytes >= kMapThreshold) {
         const size_t nMapped = MappedSize(nBytes);
-        void* p = TakeMapping(nMapped, bClear);
+        bool bZero = false;
+        void* p = TakeMapping(nMapped, &bZero);
         if (!p)
             return nullptr;
+        if (bClear && !bZero)
+            ZeroBytes(static_cast<uint8_t*>(p), nMapped);
         pDib->m_pBits = static_cast<uint8_t*>(p);
         pDib->m_nMappedBytes = nMapped;
     } else {

@@ -20,6 +20,10 @@ public:
     // cleared for nothing.
     static std::unique_ptr<DibImage> CreateForOverwrite(int nWidth, int nHeight);
 
+    // The bytes mapped for a picture of this size; 0 when its memory is not mapped (small or
+    // invalid sizes).
+    static size_t MappedBytes(int nWidth, int nHeight);
+
     ~DibImage();
     DibImage(const DibImage&) = delete;
     DibImage& operator=(const DibImage&) = delete;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "effects/effect_type.h"
+#include "engine/decode_follow.h"
 #include "engine/image_engine.h"
 #include "engine/random.h"
 #include "picture/dib_image.h"
@@ -47,6 +48,37 @@ TEST(PictureMemory, DecodingIntoReusedMemoryGivesTheSameBytes)
     for (int i = 0; i < kHeight; ++i)
         for (size_t j = size_t(kWidth) * 3; j < pDib->Stride(); ++j)
             ASSERT_EQ(pDib->Bits()[i * pDib->Stride() + j], 0) << "row " << i;
+}
+
+// Memory made ready ahead of the decoder, at the header or before the load, changes no
+// byte of the source or of the result that follows the decode.
+TEST(PictureMemory, MemoryMadeReadyAheadChangesNothing)
+{
+    TempDir dir;
+    const std::string strPath = dir.Path("big.jpg");
+    ASSERT_TRUE(WriteTestJpeg(strPath, kWidth, kHeight));
+    CImageEngine plain;
+    plain.m_memoryAhead = CImageEngine::MemoryAheadUse::Off;
+    ASSERT_TRUE(plain.LoadJpeg(strPath, 1));
+    plain.Process();
+    using Use = CImageEngine::MemoryAheadUse;
+    const struct {
+        Use use;
+        bool bEarly;
+    } kCases[] = {{Use::Source, false}, {Use::SourceAndResult, false}, {Use::SourceAndResult, true}};
+    for (const auto& test : kCases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(test.use) << (test.bEarly ? " early" : ""));
+        CImageEngine engine;
+        engine.m_memoryAhead = test.use;
+        if (test.bEarly) {
+            EXPECT_TRUE(engine.PrepareMemoryFor(strPath, 1));
+        }
+        ASSERT_EQ(DecodeFollowingEffect(engine, [&] { return engine.LoadJpeg(strPath, 1); }),
+                  FollowedDecode::Processed);
+        EXPECT_TRUE(SameBytes(*plain.m_pWork->GetDib(), *engine.m_pWork->GetDib()));
+    }
+    CImageEngine engine;
+    EXPECT_FALSE(engine.PrepareMemoryFor(dir.Path("missing.jpg"), 1));
 }
 
 }  // namespace
