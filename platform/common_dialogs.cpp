@@ -113,6 +113,10 @@ std::vector<std::string> RunFileDialog(const FileDialogRequest& request, bool bM
     // A pattern as the initial name is shown as the filter already is; a name is proposed.
     if (!request.strFileName.empty() && !initial.fileName().contains(QLatin1Char('*')))
         dialog.selectFile(initial.fileName());
+    if (request.onCurrentFile)
+        QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, [&request](const QString& strPath) {
+            request.onCurrentFile(strPath.toStdString());
+        });
     std::vector<std::string> chosen;
     if (dialog.exec() != QDialog::Accepted)
         return chosen;

@@ -31,6 +31,8 @@ struct FileDialogRequest {
     std::string strFileName;  // initial name: a pattern, a bare name or a full path
     std::vector<FileDialogFilter> filters;
     unsigned nFlags;  // OFN_
+    // Told the full path of each file the user lands on before choosing; may be empty.
+    std::function<void(const std::string&)> onCurrentFile;
 };
 
 using MessageBoxAnswerer = std::function<int(const MessageBoxRequest&)>;

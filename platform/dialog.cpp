@@ -52,6 +52,16 @@ private:
     int& m_nLock;
 };
 
+// The local files among dragged or dropped addresses, in their order.
+std::vector<std::string> LocalFiles(const QList<QUrl>& urls)
+{
+    std::vector<std::string> files;
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toStdString());
+    return files;
+}
+
 }  // namespace
 
 CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* pParent)
@@ -327,8 +337,12 @@ void CDialog::contextMenuEvent(QContextMenuEvent* pEvent)
 
 void CDialog::dragEnterEvent(QDragEnterEvent* pEvent)
 {
-    if (m_template.bAcceptFiles && pEvent->mimeData()->hasUrls())
-        pEvent->acceptProposedAction();
+    if (!m_template.bAcceptFiles || !pEvent->mimeData()->hasUrls())
+        return;
+    pEvent->acceptProposedAction();
+    const CDropFiles drag(LocalFiles(pEvent->mimeData()->urls()));
+    if (drag.GetCount() != 0)
+        Guard([&] { OnDragEnterFiles(drag); });
 }
 
 void CDialog::dragMoveEvent(QDragMoveEvent* pEvent)
@@ -339,10 +353,7 @@ void CDialog::dragMoveEvent(QDragMoveEvent* pEvent)
 
 void CDialog::dropEvent(QDropEvent* pEvent)
 {
-    std::vector<std::string> files;
-    for (const QUrl& url : pEvent->mimeData()->urls())
-        if (url.isLocalFile())
-            files.push_back(url.toLocalFile().toStdString());
+    std::vector<std::string> files = LocalFiles(pEvent->mimeData()->urls());
     if (files.empty())
         return;
     pEvent->acceptProposedAction();

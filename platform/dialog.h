@@ -87,6 +87,8 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnPaint() {}
     virtual void OnDropFiles(const CDropFiles&) {}
+    // Files dragged into the window, before they are dropped (or taken away again).
+    virtual void OnDragEnterFiles(const CDropFiles&) {}
     virtual void OnTimer(unsigned) {}
     // The left button pressed and let go over the window itself (not over a control that
     // takes the mouse), in window coordinates.

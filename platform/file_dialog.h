@@ -1,7 +1,9 @@
 // The open and save chooser, set up like the common file dialog.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/common_dialogs.h"
 
@@ -20,6 +22,8 @@ public:
     std::string GetFileName() const;
 
     const FileDialogRequest& Request() const { return m_request; }
+    // Told each file the user lands on in the chooser, before one is chosen.
+    void OnCurrentFile(std::function<void(const std::string&)> fn) { m_request.onCurrentFile = std::move(fn); }
 
 private:
     FileDialogRequest m_request;

@@ -18,9 +18,9 @@
 namespace {
 
 const char* const kFilter = "JPG(*.jpg)|*.jpg|全て(*.*)|*.*||";
-// Opening also lists .jpeg, and the capital spellings a camera card holds where names are
-// told apart by case.
-const char* const kOpenFilter = "JPG(*.jpg;*.jpeg)|*.jpg;*.jpeg;*.JPG;*.JPEG|全て(*.*)|*.*||";
+// Opening also lists .jpeg; the chooser matches names whatever their letter case, so the
+// capital spellings of a camera card are listed too.
+const char* const kOpenFilter = "JPG(*.jpg;*.jpeg)|*.jpg;*.jpeg|全て(*.*)|*.*||";
 const char* const kCaption = "通知";
 
 // True when both names lead to one existing file (links and other spellings included).
@@ -105,6 +105,8 @@ void CRetouchDlg::DrawLoaded()
 void CRetouchDlg::OnOpen()
 {
     CFileDialog dlg(true, "jpg", "*.jpg", OFN_FILEMUSTEXIST, kOpenFilter, this);
+    // The photo's memory is made ready while the user is still choosing.
+    dlg.OnCurrentFile([this](const std::string& strPath) { PrepareMemoryFor(strPath); });
     if (dlg.DoModal() != IDOK)
         return;
     m_strPath = dlg.GetPathName();
@@ -133,6 +135,18 @@ void CRetouchDlg::OnDropFiles(const CDropFiles& drop)
     } else {
         ShowDecodeError(this);
     }
+}
+
+void CRetouchDlg::OnDragEnterFiles(const CDropFiles& drag)
+{
+    PrepareMemoryFor(drag.GetFile(0));
+}
+
+void CRetouchDlg::PrepareMemoryFor(const std::string& strPath)
+{
+    std::error_code error;
+    if (std::filesystem::is_regular_file(strPath, error))
+        m_engine.PrepareMemoryFor(strPath, AppSettings.CompressDenom);
 }
 
 LRESULT CRetouchDlg::OnOpenCmdLine(WPARAM, LPARAM)

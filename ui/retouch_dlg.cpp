@@ -122,8 +122,10 @@ bool CRetouchDlg::OnInitDialog()
             (this->*button.pfnHandler)();
             CheckDlgButton(button.nId, BST_CHECKED);
         }
-    if (!m_strCmdLineFile.empty())
+    if (!m_strCmdLineFile.empty()) {
+        PrepareMemoryFor(m_strCmdLineFile);
         PostMessage(WM_OPENCMDLINE);
+    }
     return true;
 }
 

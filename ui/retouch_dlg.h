@@ -93,6 +93,7 @@ protected:
     void OnSysCommand(unsigned nId, LPARAM lParam) override;
     void OnPaint() override;
     void OnDropFiles(const CDropFiles& drop) override;
+    void OnDragEnterFiles(const CDropFiles& drag) override;
     void OnDestroy() override;
 
     LRESULT OnReprocess(WPARAM wParam, LPARAM lParam);
@@ -180,6 +181,8 @@ private:
     bool LoadPicture();
     void DrawLoaded();
     void ReadCombosIntoSettings();
+    // Makes a photo's memory ready before it is opened, when it is known early.
+    void PrepareMemoryFor(const std::string& strPath);
     // The caption, then the photo's name and the picture's size once one is shown.
     void UpdateTitle();
     // The window's size: the template's is the smallest; the last one is remembered.

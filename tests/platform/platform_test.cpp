@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -489,8 +490,10 @@ void PlatformTest::fileDialogFiltersShowLabelsAndMatchAsWindowsDoes()
     const QString strOldCurrent = QDir::currentPath();
     QDir::setCurrent(dir.path());
     SetMessageBoxAnswerer({});
+    QStringList landedOn;
     const FileDialogRequest request{nullptr, true, "jpg", "*.jpg", {{"JPG(*.jpg)", "*.jpg"}, {"全て(*.*)", "*.*"}},
-                                    OFN_FILEMUSTEXIST};
+                                    OFN_FILEMUSTEXIST,
+                                    [&](const std::string& strPath) { landedOn << QString::fromStdString(strPath); }};
     QStringList shown;
     int nFirst = -1, nSecond = -1;
     QTimer::singleShot(0, [&] {
@@ -504,6 +507,8 @@ void PlatformTest::fileDialogFiltersShowLabelsAndMatchAsWindowsDoes()
             shown << pCombo->itemText(i);
         (void)QTest::qWaitFor([&] { return files() == 2; }, 5000);
         nFirst = files();
+        // Landing on a file tells its full path before anything is chosen.
+        pView->setCurrentIndex(pView->model()->index(0, 0, pView->rootIndex()));
         pCombo->setFocus();
         QTest::keyClick(pCombo, Qt::Key_Down);  // the next entry, as a person picks it
         (void)QTest::qWaitFor([&] { return files() == 4; }, 5000);
@@ -514,6 +519,9 @@ void PlatformTest::fileDialogFiltersShowLabelsAndMatchAsWindowsDoes()
     QDir::setCurrent(strOldCurrent);
     QCOMPARE(shown, (QStringList{QStringLiteral("JPG(*.jpg)"), QStringLiteral("全て(*.*)")}));
     QCOMPARE(nFirst, 2);   // letter case aside
+    QVERIFY2(!landedOn.isEmpty() && QFileInfo(landedOn.front()).isAbsolute() &&
+                 QFileInfo(landedOn.front()).fileName().toLower().endsWith(QStringLiteral(".jpg")),
+             qPrintable(landedOn.join(u',')));
     QCOMPARE(nSecond, 4);  // a name without a dot as well
 }
 
