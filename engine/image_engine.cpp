@@ -115,6 +115,19 @@ void CImageEngine::ProcessRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, i
     m_nVal = last.nVal;
 }
 
+void CImageEngine::ProcessRowsAlone(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+                                    fx::HsvPixel* pLast) const
+{
+    const EffectParams* pEffect = FindEffectParams(m_nType);
+    if (!pEffect)
+        return;
+    *pLast = {m_nHue, m_nSat, m_nVal};
+    // No draw is ever taken: a generator of its own stands in for the engine's.
+    RandomGenerator unused = m_random;
+    const EffectPass pass{EffectValues(m_nType), m_kernelSharp, m_kernelSoft, unused.Draw(), m_pRandom.get(), pLast};
+    pEffect->pRows(pass, pSrc, pDst, nWidth, nHeight);
+}
+
 int CImageEngine::RowReach() const
 {
     const EffectParams* pEffect = FindEffectParams(m_nType);

@@ -41,6 +41,10 @@ public:
     // The current effect over a view of rows: the view's interior rows for the effects that
     // leave a border, all of them for the rest. Process is this over the whole picture.
     void ProcessRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
+    // The same for a caller that splits a pass over threads itself: changes nothing of the
+    // engine, the last pixel's values go to *pLast. Not for an effect that draws random
+    // numbers or reseeds its table.
+    void ProcessRowsAlone(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, fx::HsvPixel* pLast) const;
     // For effects whose every output row depends only on source rows at most this far
     // above and below it, that distance; -1 for the effects that need the whole picture
     // (extremes, chance, position) or leave nothing written.

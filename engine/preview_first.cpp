@@ -7,11 +7,12 @@
 #include "engine/image_engine.h"
 #include "engine/in_place_result.h"
 #include "picture/dib_layout.h"
+#include "picture/row_bands.h"
 
 namespace {
 
-// Source rows made per band: with the effect's own split over two cores, each core's half
-// stays in its cache until the band has been reduced.
+// Source rows a thread makes at a time: the band stays in its core's cache until it has
+// been reduced.
 constexpr int kBandRows = 64;
 
 }  // namespace
@@ -45,57 +46,57 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
     if (spans.rowStart.empty() || spans.columnStart.empty())
         return true;
 
-    // Zero once: the columns an interior effect leaves are never written, so they stay black.
-    std::vector<uint8_t> band;
-    const int* pLastValues = nullptr;  // set once the band holding the top row is made
-    int nLastHue = engine.m_nHue, nLastSat = engine.m_nSat, nLastVal = engine.m_nVal;
-    const int nOutHeight = spans.OutHeight();
-    for (int nFirst = 0; nFirst < nOutHeight;) {
-        // Output rows whose source rows together make about a band.
-        int nLast = nFirst + 1;
-        while (nLast < nOutHeight && spans.rowEnd[nLast] - spans.rowStart[nFirst] <= kBandRows)
-            ++nLast;
-        const int nTop = spans.rowStart[nFirst];
-        const int nBottom = spans.rowEnd[nLast - 1];
-        const RowView view = ViewOfTopRows(nHeight, nReach, nTop, nBottom);
-        const int nViewRows = view.nEnd - view.nBegin;
-        const size_t nViewBytes = static_cast<size_t>(nViewRows) * nStride;
-        if (band.size() < nViewBytes)
-            band.resize(nViewBytes);
-        if (nViewRows > 2 * nReach)
-            engine.ProcessRows(source.Bits() + static_cast<size_t>(view.nBegin) * nStride, band.data(), nWidth,
-                               nViewRows);
-        // The whole-picture pass leaves the top row's last pixel in the engine.
-        if (nTop == 0) {
-            pLastValues = &engine.m_nHue;
-            nLastHue = engine.m_nHue;
-            nLastSat = engine.m_nSat;
-            nLastVal = engine.m_nVal;
-        }
-        // Picture row y sits in memory row nHeight - 1 - y, here counted from the view's first.
-        auto rowAt = [&](int y) {
-            return band.data() + static_cast<size_t>(nHeight - 1 - y - view.nBegin) * nStride;
-        };
-        if (bInterior)
-            for (int y = nTop; y < nBottom; ++y)
-                if (IsBorderRow(nHeight, nReach, y))
-                    std::memset(band.data() + static_cast<size_t>(nHeight - 1 - y - view.nBegin) * nStride, 0,
-                                nStride);
-        ReduceRows(spans, nFirst, nLast, rowAt, pOut, nOutStride);
-        nFirst = nLast;
-    }
-    if (!pLastValues) {
-        // A region below the top: the top row made once more, for the values it leaves.
-        const RowView view = ViewOfTopRows(nHeight, nReach, 0, 1);
+    // The effect's rows of one view of the source into a band of memory laid out as the view.
+    auto makeRows = [&](const RowView& view, std::vector<uint8_t>& band, fx::HsvPixel* pLast) {
         const size_t nViewBytes = static_cast<size_t>(view.nEnd - view.nBegin) * nStride;
+        // Grown zeroed, never cleared: the columns an interior effect leaves stay black.
         if (band.size() < nViewBytes)
             band.resize(nViewBytes);
-        engine.ProcessRows(source.Bits() + static_cast<size_t>(view.nBegin) * nStride, band.data(), nWidth,
-                           view.nEnd - view.nBegin);
-    } else {
-        engine.m_nHue = nLastHue;
-        engine.m_nSat = nLastSat;
-        engine.m_nVal = nLastVal;
+        if (view.nEnd - view.nBegin > 2 * nReach)
+            engine.ProcessRowsAlone(source.Bits() + static_cast<size_t>(view.nBegin) * nStride, band.data(), nWidth,
+                                    view.nEnd - view.nBegin, pLast);
+    };
+    // A colour pass sets up its tables per call: longer bands for it.
+    const int nBandRows = nReach == 0 ? 4 * kBandRows : kBandRows;
+    // The whole-picture pass leaves the top row's last pixel in the engine.
+    fx::HsvPixel top{engine.m_nHue, engine.m_nSat, engine.m_nVal};
+    bool bTopMade = false;
+    // Each thread makes its share of the output rows a band at a time, the effect's rows
+    // and their reduction in the same cache.
+    ForEachRowBand(spans.OutHeight(), 1, [&](int nShareFirst, int nShareLast) {
+        std::vector<uint8_t> band;
+        for (int nFirst = nShareFirst; nFirst < nShareLast;) {
+            int nLast = nFirst + 1;
+            while (nLast < nShareLast && spans.rowEnd[nLast] - spans.rowStart[nFirst] <= nBandRows)
+                ++nLast;
+            const int nTop = spans.rowStart[nFirst];
+            const int nBottom = spans.rowEnd[nLast - 1];
+            const RowView view = ViewOfTopRows(nHeight, nReach, nTop, nBottom);
+            fx::HsvPixel last;
+            makeRows(view, band, &last);
+            if (nTop == 0) {
+                top = last;
+                bTopMade = true;
+            }
+            // Picture row y sits in memory row nHeight - 1 - y, here counted from the view's first.
+            auto rowAt = [&](int y) {
+                return band.data() + static_cast<size_t>(nHeight - 1 - y - view.nBegin) * nStride;
+            };
+            if (bInterior)
+                for (int y = nTop; y < nBottom; ++y)
+                    if (IsBorderRow(nHeight, nReach, y))
+                        std::memset(const_cast<uint8_t*>(rowAt(y)), 0, nStride);
+            ReduceRows(spans, nFirst, nLast, rowAt, pOut, nOutStride);
+            nFirst = nLast;
+        }
+    });
+    if (!bTopMade) {
+        // A region below the top: the top row made once more, for the values it leaves.
+        std::vector<uint8_t> band;
+        makeRows(ViewOfTopRows(nHeight, nReach, 0, 1), band, &top);
     }
+    engine.m_nHue = top.nHue;
+    engine.m_nSat = top.nSat;
+    engine.m_nVal = top.nVal;
     return true;
 }
