@@ -211,10 +211,15 @@ void CRetouchDlg::OnDestroy()
     CDialog::OnDestroy();
     UpdateData(true);
     ReadCombosIntoSettings();
+    // The window's size goes into the same single write of the settings file.
+    if (m_pProfile)
+        m_pProfile->BeginWrites();
     if (m_pSettings)
         m_pSettings->SaveSettings();
-    if (m_pProfile)
+    if (m_pProfile) {
         StoreWindowSize();
+        m_pProfile->EndWrites();
+    }
     m_pSettings.reset();
     m_pProfile.reset();
 }

@@ -26,6 +26,7 @@ class StartupTest : public WindowFixture {
 private slots:
     void firstStartShowsDefaultsAndWritesAll22();
     void carriedThroughValuesWrittenBackUnchanged();
+    void closingWritesTheSettingsFileOnce_data();
     void closingWritesTheSettingsFileOnce();
     void negativeHueRoundTrips();
     void storedSharpAboveRange();
@@ -93,9 +94,21 @@ void StartupTest::carriedThroughValuesWrittenBackUnchanged()
     QCOMPARE(next.GetProfileInt(kSection, "ModMode", 0), 3);
 }
 
+void StartupTest::closingWritesTheSettingsFileOnce_data()
+{
+    QTest::addColumn<int>("nGrown");    // pixels the window is made larger by
+    QTest::addColumn<int>("nEntries");  // the 22, and the size once it was resized
+    QTest::newRow("as opened") << 0 << 22;
+    QTest::newRow("resized") << 40 << 23;
+}
+
 void StartupTest::closingWritesTheSettingsFileOnce()
 {
-    OpenDialog();
+    QFETCH(int, nGrown);
+    QFETCH(int, nEntries);
+    CRetouchDlg& dlg = OpenDialog();
+    dlg.resize(dlg.size() + QSize(nGrown, nGrown));
+    QCoreApplication::processEvents();
     const QFileInfo conf(ConfPath(m_pApp->m_strAppName));
     QDir().mkpath(conf.absolutePath());
     // Every store of the file ends as a link or a rename onto its name, or a write closed under it.
@@ -115,7 +128,7 @@ void StartupTest::closingWritesTheSettingsFileOnce()
     }
     close(nNotify);
     QCOMPARE(nStores, 1);
-    QCOMPARE(strText.count(QRegularExpression(QStringLiteral("\\n\\w+="))), 22);
+    QCOMPARE(strText.count(QRegularExpression(QStringLiteral("\\n\\w+="))), nEntries);
 }
 
 void StartupTest::negativeHueRoundTrips()
