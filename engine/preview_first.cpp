@@ -1,5 +1,6 @@
 #include "engine/preview_first.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -46,25 +47,58 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
     if (spans.rowStart.empty() || spans.columnStart.empty())
         return true;
 
-    // The effect's rows of one view of the source into a band of memory laid out as the view.
-    auto makeRows = [&](const RowView& view, std::vector<uint8_t>& band, fx::HsvPixel* pLast) {
-        const size_t nViewBytes = static_cast<size_t>(view.nEnd - view.nBegin) * nStride;
+    // The effects made band by band need their columns' neighbours no farther away than
+    // their rows': a view narrower than the picture (a region at a fixed scale) is made from
+    // its own columns and that many on each side alone.
+    const int nCropFirst = std::max(0, spans.columnStart.front() - nReach);
+    const int nCropEnd = std::min(nWidth, spans.columnEnd.back() + nReach);
+    const bool bCropped = nCropFirst > 0 || nCropEnd < nWidth;
+    const int nCropWidth = nCropEnd - nCropFirst;
+    const size_t nCropStride = DibStride(nCropWidth);
+    PreviewSpans cropSpans;
+    if (bCropped) {
+        cropSpans = spans;
+        for (int& nColumn : cropSpans.columnStart)
+            nColumn -= nCropFirst;
+        for (int& nColumn : cropSpans.columnEnd)
+            nColumn -= nCropFirst;
+    }
+
+    // The effect's rows of one view of the source into a band of memory laid out as the view
+    // (of the cropped columns, which are copied out first, when bCrop).
+    auto makeRows = [&](const RowView& view, bool bCrop, std::vector<uint8_t>& copy, std::vector<uint8_t>& band,
+                        fx::HsvPixel* pLast) {
+        const int nViewRows = view.nEnd - view.nBegin;
+        const size_t nRowBytes = bCrop ? nCropStride : nStride;
+        const size_t nViewBytes = static_cast<size_t>(nViewRows) * nRowBytes;
         // Grown zeroed, never cleared: the columns an interior effect leaves stay black.
         if (band.size() < nViewBytes)
             band.resize(nViewBytes);
-        if (view.nEnd - view.nBegin > 2 * nReach)
-            engine.ProcessRowsAlone(source.Bits() + static_cast<size_t>(view.nBegin) * nStride, band.data(), nWidth,
-                                    view.nEnd - view.nBegin, pLast);
+        if (nViewRows <= 2 * nReach)
+            return;
+        const uint8_t* pViewSource = source.Bits() + static_cast<size_t>(view.nBegin) * nStride;
+        if (bCrop) {
+            if (copy.size() < nViewBytes)
+                copy.resize(nViewBytes);
+            for (int i = 0; i < nViewRows; ++i)
+                std::memcpy(copy.data() + static_cast<size_t>(i) * nCropStride,
+                            pViewSource + static_cast<size_t>(i) * nStride + static_cast<size_t>(nCropFirst) * 3,
+                            static_cast<size_t>(nCropWidth) * 3);
+            pViewSource = copy.data();
+        }
+        engine.ProcessRowsAlone(pViewSource, band.data(), bCrop ? nCropWidth : nWidth, nViewRows, pLast);
     };
     // A colour pass sets up its tables per call: longer bands for it.
     const int nBandRows = nReach == 0 ? 4 * kBandRows : kBandRows;
     // The whole-picture pass leaves the top row's last pixel in the engine.
     fx::HsvPixel top{engine.m_nHue, engine.m_nSat, engine.m_nVal};
     bool bTopMade = false;
+    const PreviewSpans& bandSpans = bCropped ? cropSpans : spans;
+    const size_t nBandStride = bCropped ? nCropStride : nStride;
     // Each thread makes its share of the output rows a band at a time, the effect's rows
     // and their reduction in the same cache.
     ForEachRowBand(spans.OutHeight(), 1, [&](int nShareFirst, int nShareLast) {
-        std::vector<uint8_t> band;
+        std::vector<uint8_t> copy, band;
         for (int nFirst = nShareFirst; nFirst < nShareLast;) {
             int nLast = nFirst + 1;
             while (nLast < nShareLast && spans.rowEnd[nLast] - spans.rowStart[nFirst] <= nBandRows)
@@ -73,27 +107,29 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
             const int nBottom = spans.rowEnd[nLast - 1];
             const RowView view = ViewOfTopRows(nHeight, nReach, nTop, nBottom);
             fx::HsvPixel last;
-            makeRows(view, band, &last);
-            if (nTop == 0) {
+            makeRows(view, bCropped, copy, band, &last);
+            // Only a band of whole rows ends at the picture's top right pixel.
+            if (nTop == 0 && !bCropped) {
                 top = last;
                 bTopMade = true;
             }
             // Picture row y sits in memory row nHeight - 1 - y, here counted from the view's first.
             auto rowAt = [&](int y) {
-                return band.data() + static_cast<size_t>(nHeight - 1 - y - view.nBegin) * nStride;
+                return band.data() + static_cast<size_t>(nHeight - 1 - y - view.nBegin) * nBandStride;
             };
             if (bInterior)
                 for (int y = nTop; y < nBottom; ++y)
                     if (IsBorderRow(nHeight, nReach, y))
-                        std::memset(const_cast<uint8_t*>(rowAt(y)), 0, nStride);
-            ReduceRows(spans, nFirst, nLast, rowAt, pOut, nOutStride);
+                        std::memset(const_cast<uint8_t*>(rowAt(y)), 0, nBandStride);
+            ReduceRows(bandSpans, nFirst, nLast, rowAt, pOut, nOutStride);
             nFirst = nLast;
         }
     });
     if (!bTopMade) {
-        // A region below the top: the top row made once more, for the values it leaves.
-        std::vector<uint8_t> band;
-        makeRows(ViewOfTopRows(nHeight, nReach, 0, 1), band, &top);
+        // A region below the top or beside the right edge: the top row made once more, whole,
+        // for the values it leaves.
+        std::vector<uint8_t> copy, band;
+        makeRows(ViewOfTopRows(nHeight, nReach, 0, 1), false, copy, band, &top);
     }
     engine.m_nHue = top.nHue;
     engine.m_nSat = top.nSat;

@@ -21,11 +21,13 @@ struct SpanCase {
     int nFirstX = 0, nFirstY = 0, nNum = 1, nDen = 1;
 };
 
-// Fitted small, one to one and enlarged; a region at 100 % below the top, at 200 % and at a third.
+// Fitted small, one to one and enlarged; regions at 100 % (below the top, at the bottom and
+// the right edge), at 200 % and at a third.
 const SpanCase kSpans[] = {
     {"fit small", true, 50, 87},         {"fit whole", true, 173, 301},     {"fit enlarged", true, 346, 500},
     {"100 % region", false, 60, 90, 10, 150}, {"200 % region", false, 40, 40, 100, 0, 2, 1},
     {"a third", false, 58, 101, 0, 0, 1, 3},  {"100 % bottom edge", false, 173, 80, 0, 221},
+    {"100 % right edge", false, 53, 50, 120, 40},
 };
 
 // Every effect with every kind (or its default values), as the panel would set them.
