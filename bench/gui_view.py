@@ -7,6 +7,7 @@ Opens PHOTO from the command line with シャープ selected, then measures, in 
 input event to the preview area changing on the X server:
   actual  Ctrl+1 (100 %) and Ctrl+0 (the fit)
   pan     frames a second and the median delay while a 100 % view is dragged (a move every 8 ms)
+  release a click in the first trackbar's channel at 100 % -> the new result shown (median of 6)
   resize  the window made 400 x 300 pixels larger, and back
 Input goes through the XTEST extension; polling reads a block of the preview every ~1 ms.
 Frames a second of a dragged trackbar come from bench_live (offscreen): counted from the X
@@ -142,6 +143,14 @@ def main():
         for i in range(10):
             delays.append(timed(lambda: pan_step()))
         button(False); time.sleep(0.5)
+        # At 100 %: the trackbar's channel clicked right and left of the thumb.
+        sx, sy = px(41, 286); sw, sh = px(170, 17)
+        ty = wy + sy + sh // 2
+        releases = []
+        for i in range(6):
+            motion(wx + sx + (sw - 12 if i % 2 == 0 else 12), ty); time.sleep(0.2)
+            button(True); time.sleep(0.05)
+            releases.append(timed(lambda: button(False)))
         key("0", True); time.sleep(0.5)
 
         def resize(w, h):
@@ -150,8 +159,9 @@ def main():
         grow = timed(lambda: resize(geo_w + 400, geo_h + 300))
         shrink = timed(lambda: resize(geo_w, geo_h))
         print("100 %% %.0f ms, fit %.0f ms; pan %.0f frames/s, move -> shown median %.0f ms;"
-              " resize larger %.0f ms, back %.0f ms"
-              % (statistics.median(actual), fit, pan_fps, statistics.median(delays), grow, shrink))
+              " release at 100 %% -> shown median %.0f ms; resize larger %.0f ms, back %.0f ms"
+              % (statistics.median(actual), fit, pan_fps, statistics.median(delays), statistics.median(releases),
+                 grow, shrink))
     finally:
         if proc:
             proc.kill(); proc.wait()
