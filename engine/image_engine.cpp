@@ -107,9 +107,8 @@ void CImageEngine::ProcessRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, i
         return;  // unknown type: the working picture stays black
     if (pEffect->bReseedsTable)
         ReseedTable();
-    fx::HsvPixel last{m_nHue, m_nSat, m_nVal};
-    const EffectPass pass{EffectValues(m_nType), m_kernelSharp, m_kernelSoft, m_random.Draw(), m_pRandom.get(), &last};
-    pEffect->pRows(pass, pSrc, pDst, nWidth, nHeight);
+    fx::HsvPixel last;
+    RunRows(*pEffect, m_random, pSrc, pDst, nWidth, nHeight, &last);
     m_nHue = last.nHue;
     m_nSat = last.nSat;
     m_nVal = last.nVal;
@@ -121,11 +120,17 @@ void CImageEngine::ProcessRowsAlone(const uint8_t* pSrc, uint8_t* pDst, int nWid
     const EffectParams* pEffect = FindEffectParams(m_nType);
     if (!pEffect)
         return;
-    *pLast = {m_nHue, m_nSat, m_nVal};
     // No draw is ever taken: a generator of its own stands in for the engine's.
     RandomGenerator unused = m_random;
-    const EffectPass pass{EffectValues(m_nType), m_kernelSharp, m_kernelSoft, unused.Draw(), m_pRandom.get(), pLast};
-    pEffect->pRows(pass, pSrc, pDst, nWidth, nHeight);
+    RunRows(*pEffect, unused, pSrc, pDst, nWidth, nHeight, pLast);
+}
+
+void CImageEngine::RunRows(const EffectParams& effect, RandomGenerator& random, const uint8_t* pSrc, uint8_t* pDst,
+                           int nWidth, int nHeight, fx::HsvPixel* pLast) const
+{
+    *pLast = {m_nHue, m_nSat, m_nVal};
+    const EffectPass pass{EffectValues(m_nType), m_kernelSharp, m_kernelSoft, random.Draw(), m_pRandom.get(), pLast};
+    effect.pRows(pass, pSrc, pDst, nWidth, nHeight);
 }
 
 int CImageEngine::RowReach() const

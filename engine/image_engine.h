@@ -111,6 +111,9 @@ private:
     // What the current effect writes of the working picture.
     EffectCoverage CurrentCoverage() const;
     void FillRandomTable();
+    // The effect's rows with the given generator; the last pixel's values go to *pLast.
+    void RunRows(const EffectParams& effect, RandomGenerator& random, const uint8_t* pSrc, uint8_t* pDst, int nWidth,
+                 int nHeight, fx::HsvPixel* pLast) const;
     // A glass pass's start: the clock seed (or the fixed one) seeds the generator anew and
     // refills the table; the seed is kept for the recorded steps.
     void ReseedTable();

@@ -120,7 +120,7 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
             if (bInterior)
                 for (int y = nTop; y < nBottom; ++y)
                     if (IsBorderRow(nHeight, nReach, y))
-                        std::memset(const_cast<uint8_t*>(rowAt(y)), 0, nBandStride);
+                        std::memset(rowAt(y), 0, nBandStride);
             ReduceRows(bandSpans, nFirst, nLast, rowAt, pOut, nOutStride);
             nFirst = nLast;
         }

@@ -15,28 +15,26 @@ void CMenu::AppendMenu(unsigned nFlags, unsigned nId, const std::string& strText
     m_items.push_back({nFlags, nId, strText});
 }
 
-int CMenu::CheckMenuItem(unsigned nId, unsigned nCheck)
+int CMenu::SetItemFlag(unsigned nId, unsigned nFlag, unsigned nValue)
 {
     for (Item& item : m_items) {
         if (item.nId != nId || (item.nFlags & MF_SEPARATOR))
             continue;
-        const int nFormer = static_cast<int>(item.nFlags & MF_CHECKED);
-        item.nFlags = (item.nFlags & ~MF_CHECKED) | (nCheck & MF_CHECKED);
+        const int nFormer = static_cast<int>(item.nFlags & nFlag);
+        item.nFlags = (item.nFlags & ~nFlag) | (nValue & nFlag);
         return nFormer;
     }
     return -1;
 }
 
+int CMenu::CheckMenuItem(unsigned nId, unsigned nCheck)
+{
+    return SetItemFlag(nId, MF_CHECKED, nCheck);
+}
+
 int CMenu::EnableMenuItem(unsigned nId, unsigned nEnable)
 {
-    for (Item& item : m_items) {
-        if (item.nId != nId || (item.nFlags & MF_SEPARATOR))
-            continue;
-        const int nFormer = static_cast<int>(item.nFlags & MF_GRAYED);
-        item.nFlags = (item.nFlags & ~MF_GRAYED) | (nEnable & MF_GRAYED);
-        return nFormer;
-    }
-    return -1;
+    return SetItemFlag(nId, MF_GRAYED, nEnable);
 }
 
 CMenu MakeWindowMenu()

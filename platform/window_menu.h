@@ -26,6 +26,9 @@ public:
     const std::vector<Item>& Items() const { return m_items; }
 
 private:
+    // One flag of the item set from nValue; the item's former flag, or -1.
+    int SetItemFlag(unsigned nId, unsigned nFlag, unsigned nValue);
+
     std::vector<Item> m_items;
 };
 

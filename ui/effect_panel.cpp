@@ -33,6 +33,7 @@ void CRetouchDlg::AskCarryOver()
     if (ShowMessageBox(this, "効果をそのまま引き継ぎますか？", "通知", MB_YESNO) == IDYES) {
         m_history.Leaving(CurrentState());
         m_stepRecord.KeepCurrentStep();
+        CompleteWork();  // the whole result becomes the next source
         m_engine.CarryOver();
     }
 }

@@ -30,12 +30,12 @@ bool IsSameFile(const std::string& strFirst, const std::string& strSecond)
     return !strFirst.empty() && !strSecond.empty() && std::filesystem::equivalent(strFirst, strSecond, error);
 }
 
-void ShowDecodeError(QWidget* pParent)
-{
-    ShowMessageBox(pParent, "JPGファイルで無いか、JPGファイルの読み込みに失敗しました。", kCaption, MB_OK | MB_ICONERROR);
-}
-
 }  // namespace
+
+void CRetouchDlg::ShowDecodeError()
+{
+    ShowMessageBox(this, "JPGファイルで無いか、JPGファイルの読み込みに失敗しました。", kCaption, MB_OK | MB_ICONERROR);
+}
 
 void CRetouchDlg::DeriveOutName()
 {
@@ -118,7 +118,7 @@ void CRetouchDlg::OnOpen()
         StartNewSteps();
         DrawLoaded();
     } else {
-        ShowDecodeError(this);
+        ShowDecodeError();
     }
 }
 
@@ -133,7 +133,7 @@ void CRetouchDlg::OnDropFiles(const CDropFiles& drop)
         DeriveOutName();
         DrawLoaded();
     } else {
-        ShowDecodeError(this);
+        ShowDecodeError();
     }
 }
 
@@ -193,6 +193,7 @@ void CRetouchDlg::OnSave()
     UpdateData(true);
     ReadCombosIntoSettings();
     m_strOutName = dlg.GetFileName();
+    CompleteWork();
     // The bare name lands in the folder where the dialog was confirmed (the working folder).
     if (m_engine.SaveJpeg(m_strOutName, AppSettings.CompressRate, m_engine.m_pWork.get()) < 0)
         ShowMessageBox(this, "ファイルの保存に失敗しました。", kCaption, MB_OK | MB_ICONERROR);

@@ -18,6 +18,9 @@ int CRetouchDlg::DrawPreview(int reprocess)
     // The picture is reduced straight to device pixels, so a HiDPI screen shows full detail.
     const qreal dpr = pArea->devicePixelRatioF();
     const QSize deviceArea = PreviewFrame().Device();
+    // The surface still fits the area and shows the region asked for.
+    const bool bSameView = !m_bViewChanged && !m_preview.isNull() && m_preview.size() == deviceArea &&
+                           m_preview.devicePixelRatio() == dpr;
 
     if (reprocess) {
         m_stepRecord.PassStarting();
@@ -25,7 +28,7 @@ int CRetouchDlg::DrawPreview(int reprocess)
             return 0;
         m_engine.Process();
         m_bWorkBehind = false;
-    } else if (m_bWorkBehind && (m_bViewChanged || m_preview.size() != deviceArea || m_preview.devicePixelRatio() != dpr)) {
+    } else if (m_bWorkBehind && !bSameView) {
         // Another size or region is drawn from the whole result, which it now needs.
         CompleteWork();
     }
@@ -34,20 +37,14 @@ int CRetouchDlg::DrawPreview(int reprocess)
     const bool bHasPicture = m_engine.m_pWork && m_engine.m_pWork->GetObject(&bm);
     const void* pBits = bHasPicture ? bm.bmBits : nullptr;
     // Painting alone redraws what was drawn, unless the working picture has been exchanged.
-    if (!reprocess && !m_bViewChanged && !m_preview.isNull() && pBits == m_pPreviewBits && m_preview.size() == deviceArea &&
-        m_preview.devicePixelRatio() == dpr) {
+    if (!reprocess && bSameView && pBits == m_pPreviewBits) {
         if (!m_bInPaint)
             update(pArea->geometry());
         return 0;
     }
 
-    // Filled before every stretch, so nothing of an earlier, larger picture remains.
-    m_preview = QImage(deviceArea, QImage::Format_RGB32);
-    m_preview.setDevicePixelRatio(dpr);
-    m_preview.fill(palette().color(QPalette::Button));
-
     const CPreviewView::Frame frame = PreviewFrame();
-    m_rectPicture = m_view.PictureRect(frame);
+    NewPreviewSurface(frame);
     if (bHasPicture)
         m_view.Render(bm, frame, &m_preview);
     m_pPreviewBits = pBits;
@@ -64,15 +61,12 @@ bool CRetouchDlg::DrawPreviewFirst()
         return false;
     CPreviewView::Frame frame = PreviewFrame();
     frame.picture = QSize(m_engine.m_pSource->GetDib()->Width(), m_engine.m_pSource->GetDib()->Height());
-    m_preview = QImage(frame.Device(), QImage::Format_RGB32);
-    m_preview.setDevicePixelRatio(frame.dpr);
-    m_preview.fill(palette().color(QPalette::Button));
+    NewPreviewSurface(frame);
     const CPreviewView::Target target = m_view.TargetOf(frame);
     const size_t nStride = static_cast<size_t>(m_preview.bytesPerLine());
     uint8_t* pOut = m_preview.bits() + static_cast<size_t>(target.device.y()) * nStride +
                     static_cast<size_t>(target.device.x()) * 4;
     ProcessIntoPreview(m_engine, target.spans, pOut, nStride);
-    m_rectPicture = m_view.PictureRect(frame);
     // The working picture's memory is where the whole result will be made: once it is, the
     // preview already shows it.
     BITMAP bm;
@@ -86,6 +80,15 @@ bool CRetouchDlg::DrawPreviewFirst()
     if (!m_bInPaint)
         update(pArea->geometry());
     return true;
+}
+
+void CRetouchDlg::NewPreviewSurface(const CPreviewView::Frame& frame)
+{
+    // Filled before every stretch, so nothing of an earlier, larger picture remains.
+    m_preview = QImage(frame.Device(), QImage::Format_RGB32);
+    m_preview.setDevicePixelRatio(frame.dpr);
+    m_preview.fill(palette().color(QPalette::Button));
+    m_rectPicture = m_view.PictureRect(frame);
 }
 
 void CRetouchDlg::CompleteWork()

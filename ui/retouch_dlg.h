@@ -161,7 +161,8 @@ private:
     // Steps 1 to 5 of a release: the controls into the engine and the settings.
     void TakeSliderPosition(int nSlider) override;
     // What 保存 writes must be what the controls show: typed values and queued passes first.
-    // False when a typed value was refused: the command then stops.
+    // False when a typed value was refused: the command then stops. A reader of the whole
+    // result then asks for it with CompleteWork.
     bool CatchUpWithControls();
     void StartNewSteps();
     void OnSaveRecipe();
@@ -176,6 +177,8 @@ private:
     // The quality as 保存 reads it from the box's text: the leading number, 0 without one.
     static int QualityOf(const std::string& strQuality);
     void DeriveOutName();
+    // The photo could not be read: not a JPEG, or its decode failed.
+    void ShowDecodeError();
     // Decodes m_strPath at the chosen reduction with the current effect close behind the
     // decode; false when it cannot be read. DrawLoaded then shows it.
     bool LoadPicture();
@@ -223,6 +226,8 @@ private:
     bool m_bLoadProcessed = false;  // the last load left the effect's result made
     // The preview made straight from the source; the working picture follows when needed.
     bool DrawPreviewFirst();
+    // A blank preview of the area's device size, and the picture's place in it.
+    void NewPreviewSurface(const CPreviewView::Frame& frame);
     static constexpr unsigned kWorkTimer = 10;
     static constexpr unsigned kWorkIdleDelay = 250;  // ms without a newer pass
     bool m_bWorkBehind = false;  // the preview shows a result the working picture lacks

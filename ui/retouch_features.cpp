@@ -113,8 +113,6 @@ bool CRetouchDlg::CatchUpWithControls()
 {
     const bool bTaken = m_typedValues.CommitAll();
     DeliverPostedMessages();
-    // Everything after this reads the whole result.
-    CompleteWork();
     return bTaken;
 }
 
@@ -152,6 +150,7 @@ std::optional<std::string> CRetouchDlg::OnNeedToolTipText(int nId)
     const std::optional<int> nQuality = ShownQuality(false);
     if (!nQuality)
         return std::nullopt;
+    CompleteWork();  // the tip encodes the whole result
     return m_sizeTip.Text(*nQuality, m_strPath);
 }
 

@@ -70,7 +70,7 @@ bool CRetouchDlg::RebuildPicture(const PictureState& state)
     m_engine.m_pStoredSettings = pStored;
     if (!bRebuilt) {
         m_engine.m_pSource->DeleteObject();
-        ShowMessageBox(this, "JPGファイルで無いか、JPGファイルの読み込みに失敗しました。", "通知", MB_OK | MB_ICONERROR);
+        ShowDecodeError();
         return false;
     }
     if (state.nReduce != AppSettings.CompressDenom) {
