@@ -32,6 +32,7 @@ CImageEngine::CImageEngine(std::optional<unsigned> fixedSeed)
 
 CImageEngine::~CImageEngine()
 {
+    DropPassBehind();
     m_pSource.reset();
     m_pWork.reset();
     m_pRandom.reset();
@@ -87,6 +88,7 @@ bool CImageEngine::CreateDib(CBitmap* pHolder, int nWidth, int nHeight)
 
 int CImageEngine::Process()
 {
+    DropPassBehind();
     BITMAP source;
     if (!m_pSource->GetObject(&source))
         return 0;
@@ -114,15 +116,55 @@ void CImageEngine::ProcessRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, i
     m_nVal = last.nVal;
 }
 
-void CImageEngine::ProcessRowsAlone(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
-                                    fx::HsvPixel* pLast) const
+PassCopy CImageEngine::CopyPass() const
 {
-    const EffectParams* pEffect = FindEffectParams(m_nType);
-    if (!pEffect)
+    PassCopy pass;
+    pass.pEffect = FindEffectParams(m_nType);
+    std::copy_n(EffectValues(m_nType), kMaxEffectParams, pass.values);
+    std::copy_n(m_kernelSharp, 9, pass.sharpKernel);
+    std::copy_n(m_kernelSoft, 9, pass.softKernel);
+    pass.start = {m_nHue, m_nSat, m_nVal};
+    pass.randomTable.assign(m_pRandom.get(), m_pRandom.get() + fx::kRandomTableSize);
+    pass.random = m_random;
+    return pass;
+}
+
+const PassCopy& CImageEngine::BeginPassBehind()
+{
+    DropPassBehind();
+    if (const DibImage* pSource = m_pSource->GetDib()) {
+        m_nWidth = pSource->Width();
+        m_nHeight = pSource->Height();
+    }
+    m_pPassBehind = std::make_unique<PassCopy>(CopyPass());
+    return *m_pPassBehind;
+}
+
+void CImageEngine::StartWorkBehind()
+{
+    m_workBehind.Stop();
+    const DibImage* pSource = m_pSource->GetDib();
+    if (!m_pPassBehind || !pSource || !PrepareWork())
         return;
-    // No draw is ever taken: a generator of its own stands in for the engine's.
-    RandomGenerator unused = m_random;
-    RunRows(*pEffect, unused, pSrc, pDst, nWidth, nHeight, pLast);
+    m_workBehind.Start(*m_pPassBehind, *pSource, *m_pWork->GetDib());
+}
+
+void CImageEngine::CompleteWorkBehind()
+{
+    if (!m_pPassBehind)
+        return;
+    if (!m_workBehind.Finish()) {
+        const DibImage* pSource = m_pSource->GetDib();
+        if (pSource && PrepareWork())
+            MakeWholeResult(*m_pPassBehind, *pSource, *m_pWork->GetDib(), nullptr);
+    }
+    m_pPassBehind.reset();
+}
+
+void CImageEngine::DropPassBehind()
+{
+    m_workBehind.Stop();
+    m_pPassBehind.reset();
 }
 
 void CImageEngine::RunRows(const EffectParams& effect, RandomGenerator& random, const uint8_t* pSrc, uint8_t* pDst,
@@ -226,6 +268,7 @@ int CImageEngine::SetParams(int nFirst, int nSecond, int nThird)
 
 void CImageEngine::AttachSource(std::unique_ptr<DibImage> pDib)
 {
+    DropPassBehind();
     m_pSource->DeleteObject();
     m_metadata = PhotoMetadata();
     if (!pDib)

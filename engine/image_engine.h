@@ -14,7 +14,9 @@
 
 #include "effects/effect_table.h"
 #include "engine/photo_metadata.h"
+#include "engine/pass_copy.h"
 #include "engine/random.h"
+#include "engine/work_behind.h"
 #include "picture/bitmap_holder.h"
 #include "picture/memory_ahead.h"
 #include "settings/app_settings.h"
@@ -41,10 +43,18 @@ public:
     // The current effect over a view of rows: the view's interior rows for the effects that
     // leave a border, all of them for the rest. Process is this over the whole picture.
     void ProcessRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
-    // The same for a caller that splits a pass over threads itself: changes nothing of the
-    // engine, the last pixel's values go to *pLast. Not for an effect that draws random
-    // numbers or reseeds its table.
-    void ProcessRowsAlone(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, fx::HsvPixel* pLast) const;
+    // What the next pass of the current effect reads, for a caller that makes its rows on
+    // other threads.
+    PassCopy CopyPass() const;
+    // A pass whose preview is made first and whose working picture follows. BeginPassBehind
+    // takes the pass as Process would (the picture's size) and keeps its copy, which it
+    // returns; StartWorkBehind makes the working picture from it on a helper thread;
+    // CompleteWorkBehind waits for that or makes what is missing. Every other change of the
+    // pictures first stops the helper, and a reader of the working picture (CarryOver, a save
+    // of it) first completes it.
+    const PassCopy& BeginPassBehind();
+    void StartWorkBehind();
+    void CompleteWorkBehind();
     // For effects whose every output row depends only on source rows at most this far
     // above and below it, that distance; -1 for the effects that need the whole picture
     // (extremes, chance, position) or leave nothing written.
@@ -100,7 +110,11 @@ public:
     void PaintGlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nCount);
 
     // The result becomes the picture the next effect starts from.
-    void CarryOver() { std::swap(m_pSource, m_pWork); }
+    void CarryOver()
+    {
+        CompleteWorkBehind();
+        std::swap(m_pSource, m_pWork);
+    }
 
 private:
     // How many pictures of the decoded size to make known ahead of a decode: the source and
@@ -119,6 +133,8 @@ private:
     void ReseedTable();
     // The working picture at the source's size, black wherever the effect will not write.
     bool PrepareWork();
+    // Forgets a pass behind, its helper stopped: the pictures are about to change.
+    void DropPassBehind();
 
 public:
     // The decode budget: files declaring more pixels are refused. 2^28 lets a 200-megapixel
@@ -185,4 +201,6 @@ public:
 
 private:
     MemoryAhead m_ahead;
+    std::unique_ptr<PassCopy> m_pPassBehind;  // the pass whose working picture may be missing
+    CWorkBehind m_workBehind;
 };

@@ -284,6 +284,7 @@ bool ReadHeaderOnly(LoadState* pState, int nDenom, int64_t nMaxPixels)
 
 bool CImageEngine::LoadJpeg(std::string strPath, int nDenom, std::string* pReason)
 {
+    DropPassBehind();
     m_pSource->DeleteObject();
     m_metadata = PhotoMetadata();
     if (pReason)

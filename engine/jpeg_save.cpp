@@ -138,6 +138,8 @@ int SaveToFile(SaveState& state, const std::string& strPath, int nQuality, const
 
 int CImageEngine::SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pHolder)
 {
+    if (pHolder == m_pWork.get())
+        CompleteWorkBehind();
     BITMAP picture;
     if (!pHolder || !pHolder->GetObject(&picture))
         return -4;
@@ -164,6 +166,8 @@ int CImageEngine::SaveJpegFollowing(const std::string& strPath, int nQuality, co
 
 int CImageEngine::SaveJpegToMemory(std::vector<uint8_t>* pBytes, int nQuality, CBitmap* pHolder)
 {
+    if (pHolder == m_pWork.get())
+        CompleteWorkBehind();
     BITMAP picture;
     if (!pHolder || !pHolder->GetObject(&picture))
         return -4;

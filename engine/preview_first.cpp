@@ -38,12 +38,11 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
     const int nWidth = source.Width();
     const int nHeight = source.Height();
     const size_t nStride = source.Stride();
-    const EffectParams& effect = *FindEffectParams(engine.m_nType);
+    // Taken first: it also stops the working picture of an earlier pass, which would hold the cores.
+    const PassCopy& pass = engine.BeginPassBehind();
+    const EffectParams& effect = *pass.pEffect;
     const int nReach = effect.nRowReach;
-    const bool bInterior = effect.pCoverage(engine.EffectValues(engine.m_nType), nWidth, nHeight) ==
-                           EffectCoverage::Interior;
-    engine.m_nWidth = nWidth;
-    engine.m_nHeight = nHeight;
+    const bool bInterior = effect.pCoverage(pass.values, nWidth, nHeight) == EffectCoverage::Interior;
     if (spans.rowStart.empty() || spans.columnStart.empty())
         return true;
 
@@ -86,12 +85,12 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
                             static_cast<size_t>(nCropWidth) * 3);
             pViewSource = copy.data();
         }
-        engine.ProcessRowsAlone(pViewSource, band.data(), bCrop ? nCropWidth : nWidth, nViewRows, pLast);
+        pass.RunRows(pViewSource, band.data(), bCrop ? nCropWidth : nWidth, nViewRows, pLast);
     };
     // A colour pass sets up its tables per call: longer bands for it.
     const int nBandRows = nReach == 0 ? 4 * kBandRows : kBandRows;
     // The whole-picture pass leaves the top row's last pixel in the engine.
-    fx::HsvPixel top{engine.m_nHue, engine.m_nSat, engine.m_nVal};
+    fx::HsvPixel top = pass.start;
     bool bTopMade = false;
     const PreviewSpans& bandSpans = bCropped ? cropSpans : spans;
     const size_t nBandStride = bCropped ? nCropStride : nStride;

@@ -15,7 +15,8 @@ class CImageEngine;
 bool CanProcessIntoPreview(const CImageEngine& engine);
 // The current effect's result over the source, reduced by the spans into pOut: the same
 // pixels as reducing the working picture that Process makes, which it leaves as it was.
-// The engine ends as Process leaves it (the picture's size, the last pixel's values).
-// Only the source rows the spans reach are made. False, with nothing written, when
+// The engine ends as Process leaves it (the picture's size, the last pixel's values) but for
+// the working picture, which follows with the engine's CompleteWorkBehind (or its helper
+// thread, StartWorkBehind). Only the source rows the spans reach are made. False, with nothing written, when
 // CanProcessIntoPreview is false.
 bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t* pOut, size_t nOutStride);

@@ -1,6 +1,7 @@
 // The preview: the working picture fitted into the preview area, keeping its shape, or at a
-// chosen scale. A pass shows its preview first, made band by band from the source, and
-// makes the full-size working picture when something needs it or the window is idle.
+// chosen scale. A pass shows its preview first, made band by band from the source; the
+// full-size working picture follows on a helper thread once the window is idle, or at once
+// when something needs it.
 #include <QPainter>
 #include <QPalette>
 
@@ -97,7 +98,15 @@ void CRetouchDlg::CompleteWork()
     if (!m_bWorkBehind)
         return;
     m_bWorkBehind = false;
-    m_engine.Process();
+    m_engine.CompleteWorkBehind();
+}
+
+void CRetouchDlg::StartWorkBehind()
+{
+    KillTimer(kWorkTimer);
+    // Made on a helper thread while the window is idle; a newer pass stops it.
+    if (m_bWorkBehind)
+        m_engine.StartWorkBehind();
 }
 
 CPreviewView::Frame CRetouchDlg::PreviewFrame() const

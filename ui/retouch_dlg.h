@@ -226,6 +226,8 @@ private:
     bool m_bLoadProcessed = false;  // the last load left the effect's result made
     // The preview made straight from the source; the working picture follows when needed.
     bool DrawPreviewFirst();
+    // The working picture on a helper thread, once the window has been idle for a while.
+    void StartWorkBehind();
     // A blank preview of the area's device size, and the picture's place in it.
     void NewPreviewSurface(const CPreviewView::Frame& frame);
     static constexpr unsigned kWorkTimer = 10;

@@ -104,7 +104,7 @@ void CRetouchDlg::OnKillfocusEdit(int nId)
 void CRetouchDlg::OnTimer(unsigned nIdEvent)
 {
     if (nIdEvent == kWorkTimer)
-        CompleteWork();
+        StartWorkBehind();
     else
         m_typedValues.OnTimer(nIdEvent);
 }

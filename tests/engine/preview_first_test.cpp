@@ -103,3 +103,81 @@ TEST(PreviewFirst, IsTheReductionOfTheFullResult)
         }
     }
 }
+
+namespace {
+
+enum class Route { AtOnce, Helper, HelperThenNewValues, HelperStoppedByANewPass, HelperThenCarryOver };
+
+struct RouteCase {
+    const char* pszName;
+    Route route;
+};
+
+const RouteCase kRoutes[] = {
+    {"made when asked", Route::AtOnce},
+    {"made by the helper", Route::Helper},
+    {"values changed while the helper works", Route::HelperThenNewValues},
+    {"a newer pass stops the helper", Route::HelperStoppedByANewPass},
+    {"carried over", Route::HelperThenCarryOver},
+};
+
+// Values of the same effect that give another result.
+EffectStep OtherValues(EffectStep step)
+{
+    for (int& nValue : step.nValues)
+        nValue = nValue == 0 ? 20 : -nValue / 2;
+    if (step.nType != EFFECT_SATURATION)
+        for (int& nValue : step.nValues)
+            nValue = nValue < 0 ? -nValue : nValue;
+    return step;
+}
+
+}  // namespace
+
+// The working picture that follows a preview made first is the whole pass's, byte for byte,
+// however it is made: at once, on the helper while the engine takes new values, or again after
+// a newer pass stopped the helper. A picture of several bands, after a pass that wrote its border.
+TEST(WorkBehind, IsTheWholePassResult)
+{
+    const PreviewSpans spans = FittedSpans(203, 700, 40, 137);
+    std::vector<uint8_t> preview(size_t(40) * 4 * 137);
+    for (const EffectStep& step : EveryEffect()) {
+        if (FindEffectParams(step.nType)->nRowReach < 0 || EffectDrawsRandom(step.nType, step.nValues))
+            continue;
+        for (const RouteCase& c : kRoutes) {
+            SCOPED_TRACE(testing::Message() << "effect " << step.nType << ", " << c.pszName);
+            const EffectStep expectedStep = c.route == Route::HelperStoppedByANewPass ? OtherValues(step) : step;
+            CImageEngine whole(7u);
+            whole.AttachSource(RandomPicture(203, 700, 5u));
+            ApplyEffectValues(whole, expectedStep.nType, expectedStep.nValues);
+            whole.Process();
+
+            CImageEngine behind(7u);
+            behind.AttachSource(RandomPicture(203, 700, 5u));
+            behind.m_nType = EFFECT_FRAME;  // every pixel written, the border white
+            behind.Process();
+            ApplyEffectValues(behind, step.nType, step.nValues);
+            ASSERT_TRUE(ProcessIntoPreview(behind, spans, preview.data(), size_t(40) * 4));
+            if (c.route != Route::AtOnce)
+                behind.StartWorkBehind();
+            if (c.route == Route::HelperThenNewValues) {
+                const EffectStep other = OtherValues(step);
+                ApplyEffectValues(behind, other.nType, other.nValues);
+            }
+            if (c.route == Route::HelperStoppedByANewPass) {
+                ApplyEffectValues(behind, expectedStep.nType, expectedStep.nValues);
+                ASSERT_TRUE(ProcessIntoPreview(behind, spans, preview.data(), size_t(40) * 4));
+            }
+            const DibImage* pResult;
+            if (c.route == Route::HelperThenCarryOver) {
+                behind.CarryOver();
+                pResult = behind.m_pSource->GetDib();
+            } else {
+                behind.CompleteWorkBehind();
+                pResult = behind.m_pWork->GetDib();
+            }
+            ASSERT_NE(pResult, nullptr);
+            EXPECT_TRUE(SamePixels(*pResult, *whole.m_pWork->GetDib()));
+        }
+    }
+}

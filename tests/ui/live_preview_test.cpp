@@ -51,6 +51,18 @@ void LivePreviewTest::dragShowsEachPositionExactly()
     QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), nLast));
     QCOMPARE(AppSettings.Sharp, nLast);
     QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QString::number(nLast));
+    // Left idle, the working picture is made on a helper thread; a newer pass stops it
+    // wherever it is, and the result is that pass's.
+    for (const int nWait : {400, 252, 0}) {
+        QTest::mouseRelease(pSlider, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::qWait(nWait);
+        x += 7;
+        QTest::mousePress(pSlider, Qt::LeftButton, {}, QPoint(x, y));
+        QCoreApplication::processEvents();
+    }
+    QTest::mouseRelease(pSlider, Qt::LeftButton, {}, QPoint(x, y));
+    QTest::qWait(400);
+    QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), pSlider->value()));
 }
 
 int main(int argc, char** argv)

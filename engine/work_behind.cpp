@@ -1,0 +1,34 @@
+#include "engine/work_behind.h"
+
+#include <system_error>
+
+#include "picture/helper_thread.h"
+
+bool CWorkBehind::Start(const PassCopy& pass, const DibImage& source, DibImage& work)
+{
+    Stop();
+    m_bStop = false;
+    m_bMade = false;
+    try {
+        m_thread = StartHelperThread([this, pass, &source, &work] {
+            m_bMade = MakeWholeResult(pass, source, work, &m_bStop);
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+bool CWorkBehind::Finish()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_bMade;
+}
+
+void CWorkBehind::Stop()
+{
+    m_bStop = true;
+    Finish();
+    m_bMade = false;
+}
