@@ -49,36 +49,57 @@ void reference::AutoLevels(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int n
 
 namespace {
 
-void AutoLevelsWith(const SimdKernels& kernels, const uint8_t* pSrc, uint8_t* pDst, int nWidth,
-                    int nHeight)
+AutoLevelsLimits MeasureWith(const SimdKernels& kernels, const uint8_t* pSrc, int nWidth, int nHeight)
+{
+    uint8_t nMaxAll[3] = {0, 0, 0}, nMinAll[3] = {255, 255, 255};
+    if (nHeight > 2 && nWidth > 2) {
+        const size_t nStride = DibStride(nWidth);
+        // Extremes per band, merged: the order of a maximum's inputs does not change it.
+        std::mutex merge;
+        ForEachRowBand(nHeight - 2, kMinBandRows, [&](int nBegin, int nEnd) {
+            uint8_t nMax[3] = {0, 0, 0}, nMin[3] = {255, 255, 255};
+            kernels.pfnAutoLevelsExtremes(DibRow(pSrc, nStride, nBegin), nWidth, nEnd - nBegin + 2, nStride, nMax,
+                                          nMin);
+            const std::lock_guard<std::mutex> lock(merge);
+            for (int ch = 0; ch < 3; ++ch) {
+                nMaxAll[ch] = std::max(nMaxAll[ch], nMax[ch]);
+                nMinAll[ch] = std::min(nMinAll[ch], nMin[ch]);
+            }
+        });
+    }
+    AutoLevelsLimits limits;
+    for (int ch = 0; ch < 3; ++ch) {
+        limits.nMax[ch] = nMaxAll[ch];
+        limits.nMin[ch] = nMinAll[ch];
+        if (limits.nMax[ch] == 0 || limits.nMax[ch] <= limits.nMin[ch])
+            limits.nMax[ch] = 255;
+        if (limits.nMin[ch] == 255 || limits.nMin[ch] >= limits.nMax[ch])
+            limits.nMin[ch] = 0;
+    }
+    return limits;
+}
+
+void RowsWith(const SimdKernels& kernels, const AutoLevelsLimits& limits, const uint8_t* pSrc, uint8_t* pDstRows,
+              int nWidth, int nHeight, int nFirst, int nLast)
 {
     if (nHeight <= 2 || nWidth <= 2)
-        return;  // no interior to measure or write
+        return;  // no interior to write
+    // The interior rows among them.
+    const int nBegin = std::max(nFirst, 1);
+    const int nEnd = std::min(nLast, nHeight - 1);
+    if (nBegin >= nEnd)
+        return;
     const size_t nStride = DibStride(nWidth);
-    // Extremes per band, merged: the order of a maximum's inputs does not change it.
-    std::mutex merge;
-    uint8_t nMaxAll[3] = {0, 0, 0}, nMinAll[3] = {255, 255, 255};
-    ForEachInteriorBand(pSrc, pDst, nHeight, nStride, [&](const uint8_t* pIn, uint8_t*, int nRows) {
-        uint8_t nMax[3] = {0, 0, 0}, nMin[3] = {255, 255, 255};
-        kernels.pfnAutoLevelsExtremes(pIn, nWidth, nRows, nStride, nMax, nMin);
-        const std::lock_guard<std::mutex> lock(merge);
-        for (int ch = 0; ch < 3; ++ch) {
-            nMaxAll[ch] = std::max(nMaxAll[ch], nMax[ch]);
-            nMinAll[ch] = std::min(nMinAll[ch], nMin[ch]);
-        }
+    uint8_t* pDst = pDstRows + static_cast<size_t>(nBegin - nFirst) * nStride;
+    ForEachRowBand(nEnd - nBegin, kMinBandRows, [&](int nFrom, int nTo) {
+        kernels.pfnAutoLevelsStretch(DibRow(pSrc, nStride, nBegin + nFrom), DibRow(pDst, nStride, nFrom), nWidth,
+                                     nTo - nFrom, nStride, limits.nMax, limits.nMin);
     });
-    int nMax[3], nMin[3];
-    for (int ch = 0; ch < 3; ++ch) {
-        nMax[ch] = nMaxAll[ch];
-        nMin[ch] = nMinAll[ch];
-        if (nMax[ch] == 0 || nMax[ch] <= nMin[ch])
-            nMax[ch] = 255;
-        if (nMin[ch] == 255 || nMin[ch] >= nMax[ch])
-            nMin[ch] = 0;
-    }
-    ForEachInteriorBand(pSrc, pDst, nHeight, nStride, [&](const uint8_t* pIn, uint8_t* pOut, int nRows) {
-        kernels.pfnAutoLevelsStretch(pIn, pOut, nWidth, nRows, nStride, nMax, nMin);
-    });
+}
+
+void AutoLevelsWith(const SimdKernels& kernels, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
+{
+    RowsWith(kernels, MeasureWith(kernels, pSrc, nWidth, nHeight), pSrc, pDst, nWidth, nHeight, 0, nHeight);
 }
 
 }  // namespace
@@ -91,6 +112,17 @@ void AutoLevels(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int
 void AutoLevels(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
 {
     AutoLevelsWith(ActiveSimdKernels(), pSrc, pDst, nWidth, nHeight);
+}
+
+AutoLevelsLimits AutoLevelsMeasure(const uint8_t* pSrc, int nWidth, int nHeight)
+{
+    return MeasureWith(ActiveSimdKernels(), pSrc, nWidth, nHeight);
+}
+
+void AutoLevelsRows(const AutoLevelsLimits& limits, const uint8_t* pSrc, uint8_t* pDstRows, int nWidth,
+                    int nHeight, int nFirst, int nLast)
+{
+    RowsWith(ActiveSimdKernels(), limits, pSrc, pDstRows, nWidth, nHeight, nFirst, nLast);
 }
 
 }  // namespace fx

@@ -12,6 +12,21 @@ namespace fx {
 // The vector path of the active instruction set.
 void AutoLevels(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
 
+// The stretch's limits per channel (blue, green, red), fallbacks applied: nMax > nMin.
+struct AutoLevelsLimits {
+    int nMin[3];
+    int nMax[3];
+};
+
+// The whole interior's limits, only read; a picture without an interior gives 0..255.
+AutoLevelsLimits AutoLevelsMeasure(const uint8_t* pSrc, int nWidth, int nHeight);
+
+// Memory rows nFirst..nLast-1 of AutoLevels's result alone, from the limits of the whole picture
+// pSrc; row i is written at pDstRows + (i - nFirst) × DibStride(nWidth). As in AutoLevels, only
+// interior pixels are written, so a band may be made on any thread in any order.
+void AutoLevelsRows(const AutoLevelsLimits& limits, const uint8_t* pSrc, uint8_t* pDstRows, int nWidth,
+                    int nHeight, int nFirst, int nLast);
+
 // The vector path of one instruction set, which the CPU must support.
 void AutoLevels(SimdIsa isa, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight);
 

@@ -37,11 +37,12 @@ void AutoLevelsExtremes(const uint8_t* pSrc, int nWidth, int nHeight, size_t nSt
     }
 }
 
-// Interior rows 1..H-2 stretched from nMin..nMax (per channel, nMax > nMin) to 0..255.
-void AutoLevelsStretch(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, size_t nStride,
+// Interior columns 1..W-2 of rows 0..nRows-1 stretched from nMin..nMax (per channel, nMax > nMin)
+// to 0..255. The caller picks the rows, so a band's pointers never reach outside its memory.
+void AutoLevelsStretch(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nRows, size_t nStride,
                        const int* nMax, const int* nMin)
 {
-    if (nHeight <= 2 || nWidth <= 2)
+    if (nWidth <= 2)
         return;  // no interior to write
     const size_t nBytes = 3 * (static_cast<size_t>(nWidth) - 2);
     int lows[kLevelsBlock];
@@ -50,7 +51,7 @@ void AutoLevelsStretch(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeig
         lows[k] = nMin[k % 3];
         spans[k] = static_cast<float>(nMax[k % 3] - nMin[k % 3]);
     }
-    for (int i = 1; i < nHeight - 1; ++i) {
+    for (int i = 0; i < nRows; ++i) {
         const uint8_t* __restrict pIn = LaneRow(pSrc, nStride, i) + 3;
         uint8_t* __restrict pOut = LaneRow(pDst, nStride, i) + 3;
         for (size_t k0 = 0; k0 < nBytes; k0 += kLevelsBlock) {

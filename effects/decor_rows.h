@@ -20,12 +20,32 @@ inline void CopyPixels(const uint8_t* pSrcRow, uint8_t* pDstRow, int nFrom, int 
                     3 * static_cast<size_t>(nTo - nFrom));
 }
 
-// Every pixel of the picture, row by row; the fill bytes at the row ends are left alone.
-inline void CopyPicture(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
+// Every pixel of rows nFirst..nLast-1, row i to pDstRows + (i - nFirst) strides; the fill bytes
+// at the row ends are left alone.
+inline void CopyRows(const uint8_t* pSrc, uint8_t* pDstRows, int nWidth, int nFirst, int nLast)
 {
     const size_t nStride = DibStride(nWidth);
-    for (int i = 0; i < nHeight; ++i)
-        CopyPixels(DibRow(pSrc, nStride, i), DibRow(pDst, nStride, i), 0, nWidth);
+    for (int i = nFirst; i < nLast; ++i)
+        CopyPixels(DibRow(pSrc, nStride, i), DibRow(pDstRows, nStride, i - nFirst), 0, nWidth);
+}
+
+inline void CopyPicture(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight)
+{
+    CopyRows(pSrc, pDst, nWidth, 0, nHeight);
+}
+
+// Cuts rows [nFirst, nLast) to the picture's; pDstRows, the memory of row nFirst, follows the cut.
+// False when no row is left, and then pDstRows is not moved (it may hold no row at all).
+inline bool ClipRows(int nHeight, size_t nStride, int& nFirst, int& nLast, uint8_t*& pDstRows)
+{
+    const int nFrom = nFirst > 0 ? nFirst : 0;
+    const int nTo = nLast < nHeight ? nLast : nHeight;
+    if (nFrom >= nTo)
+        return false;
+    pDstRows += static_cast<size_t>(static_cast<long long>(nFrom) - nFirst) * nStride;
+    nFirst = nFrom;
+    nLast = nTo;
+    return true;
 }
 
 inline void WhitenPixels(uint8_t* pDstRow, int nFrom, int nTo)

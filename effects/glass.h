@@ -22,6 +22,11 @@ long long GlassAmplitude(int nDepth);
 void PaintGlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nCount,
                      int nDepth, const int* pRandom);
 
+// Memory rows nFirst..nLast-1 of PaintGlassTiles's result alone; row i is written at
+// pDstRows + (i - nFirst) × DibStride(nWidth). A row depends on its index and the table only.
+void PaintGlassRows(const uint8_t* pSrc, uint8_t* pDstRows, int nWidth, int nHeight, int nCount, int nDepth,
+                    const int* pRandom, int nFirst, int nLast);
+
 namespace reference {
 void PaintGlassTiles(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, int nCount,
                      int nDepth, const int* pRandom);

@@ -21,7 +21,8 @@ struct SimdKernels {
                              const uint32_t* pTurns);
     void (*pfnAutoLevelsExtremes)(const uint8_t* pSrc, int nWidth, int nHeight, size_t nStride,
                                   uint8_t* pMax, uint8_t* pMin);
-    void (*pfnAutoLevelsStretch)(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
+    // Every row given, interior columns only (the extremes above take rows 1..H-2).
+    void (*pfnAutoLevelsStretch)(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nRows,
                                  size_t nStride, const int* pMax, const int* pMin);
 };
 
