@@ -1,5 +1,7 @@
 #include "effects/effect_table.h"
 
+#include <algorithm>
+
 #include "effects/auto_levels.h"
 #include "effects/convolve.h"
 #include "effects/frame.h"
@@ -108,6 +110,46 @@ void GlassRows(const EffectPass& pass, const uint8_t* pSrc, uint8_t* pDst, int n
         fx::PaintGlassTiles(pSrc, pDst, nWidth, nHeight, nCount, pass.pValues[1], pass.pRandomTable);
 }
 
+void AutoPlan(const EffectPass&, const uint8_t* pSrc, int nWidth, int nHeight, EffectPlan* pPlan)
+{
+    const fx::AutoLevelsLimits limits = fx::AutoLevelsMeasure(pSrc, nWidth, nHeight);
+    std::copy(std::begin(limits.nMin), std::end(limits.nMin), pPlan->nLow);
+    std::copy(std::begin(limits.nMax), std::end(limits.nMax), pPlan->nHigh);
+}
+
+void AutoPlannedRows(const EffectPass&, const EffectPlan& plan, const uint8_t* pSrc, uint8_t* pDstRows, int nWidth,
+                     int nHeight, int nFirst, int nLast)
+{
+    fx::AutoLevelsLimits limits;
+    std::copy(std::begin(plan.nLow), std::end(plan.nLow), limits.nMin);
+    std::copy(std::begin(plan.nHigh), std::end(plan.nHigh), limits.nMax);
+    fx::AutoLevelsRows(limits, pSrc, pDstRows, nWidth, nHeight, nFirst, nLast);
+}
+
+// The dotted kinds' draws before each row, so that any band can start where the whole pass stands.
+void FramePlan(const EffectPass& pass, const uint8_t*, int nWidth, int nHeight, EffectPlan* pPlan)
+{
+    if (!fx::FrameKindDraws(pass.pValues[0]))
+        return;
+    pPlan->drawsBefore.resize(static_cast<size_t>(nHeight) + 1);
+    for (int nRow = 0; nRow <= nHeight; ++nRow)
+        pPlan->drawsBefore[nRow] = fx::FrameDrawsBefore(nWidth, nHeight, pass.pValues[0], nRow);
+}
+
+void FramePlannedRows(const EffectPass& pass, const EffectPlan&, const uint8_t* pSrc, uint8_t* pDstRows, int nWidth,
+                      int nHeight, int nFirst, int nLast)
+{
+    fx::DrawFrameRows(pSrc, pDstRows, nWidth, nHeight, pass.pValues[0], pass.draw, nFirst, nLast);
+}
+
+void GlassPlannedRows(const EffectPass& pass, const EffectPlan&, const uint8_t* pSrc, uint8_t* pDstRows, int nWidth,
+                      int nHeight, int nFirst, int nLast)
+{
+    if (const int nCount = fx::GlassTileCount(pass.pValues[0]))
+        fx::PaintGlassRows(pSrc, pDstRows, nWidth, nHeight, nCount, pass.pValues[1], pass.pRandomTable, nFirst,
+                           nLast);
+}
+
 constexpr EffectParams kTable[] = {
     {.nType = EFFECT_SHARP, .pszBatchName = "sharp", .params = kSharpParams, .nRowReach = 1,
      .pCoverage = InteriorCoverage, .bTakesSliders = true, .pRetune = RetuneSharp, .pRows = SharpRows},
@@ -117,12 +159,14 @@ constexpr EffectParams kTable[] = {
      .bTakesSliders = true, .pRows = SoftRows},
     {.nType = EFFECT_SATURATION, .pszBatchName = "saturation", .params = kSaturationParams, .nRowReach = 0,
      .pCoverage = WholeCoverage, .bTakesSliders = true, .bSetParamsStores = true, .pRows = SaturationRows},
-    {.nType = EFFECT_AUTO, .pszBatchName = "auto", .pCoverage = InteriorCoverage, .pRows = AutoRows},
+    {.nType = EFFECT_AUTO, .pszBatchName = "auto", .pCoverage = InteriorCoverage, .pRows = AutoRows,
+     .pPlan = AutoPlan, .pPlannedRows = AutoPlannedRows},
     {.nType = EFFECT_FRAME, .pszBatchName = "frame", .params = kFrameParams, .kinds = kFrameKinds,
-     .pCoverage = FrameCoverage, .pDrawsRandom = FrameDraws, .pRows = FrameRows, .nKindListRows = 6},
+     .pCoverage = FrameCoverage, .pDrawsRandom = FrameDraws, .pRows = FrameRows, .pPlan = FramePlan,
+     .pPlannedRows = FramePlannedRows, .nKindListRows = 6},
     {.nType = EFFECT_GLASS, .pszBatchName = "glass", .params = kGlassParams, .kinds = kGlassKinds,
      .pCoverage = GlassCoverage, .pDrawsRandom = AlwaysDraws, .bReseedsTable = true, .pRows = GlassRows,
-     .nKindListRows = 4},
+     .pPlannedRows = GlassPlannedRows, .nKindListRows = 4},
 };
 
 constexpr bool TableIsSound()

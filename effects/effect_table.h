@@ -9,6 +9,7 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "effects/adjust_hsv.h"
 #include "effects/effect_type.h"
@@ -39,6 +40,12 @@ struct EffectPass {
     fx::HsvPixel* pLastPixel;     // the last pixel a colour pass converted
 };
 
+// What a pass that needs the whole picture learns of it before making any row.
+struct EffectPlan {
+    int nLow[3] = {}, nHigh[3] = {};       // the extremes a stretch takes, per channel
+    std::vector<long long> drawsBefore;  // draws taken before each memory row, and in all
+};
+
 // What a pass writes of the working picture; the rest stays black.
 enum class EffectCoverage { Everything, Interior, Nothing };
 
@@ -61,6 +68,13 @@ struct EffectParams {
     // The pass reseeds the generator from the clock seed and refills the table first.
     bool bReseedsTable = false;
     void (*pRows)(const EffectPass& pass, const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight) = nullptr;
+    // For a pass that needs the whole picture: a read-only look at it first (none when the
+    // rows need nothing more than their position), after which memory rows [nFirst, nLast)
+    // can be made alone into pDstRows, which holds row nFirst. pass.draw must then stand
+    // where the whole pass's draws stand at row nFirst: plan.drawsBefore[nFirst] taken.
+    void (*pPlan)(const EffectPass& pass, const uint8_t* pSrc, int nWidth, int nHeight, EffectPlan* pPlan) = nullptr;
+    void (*pPlannedRows)(const EffectPass& pass, const EffectPlan& plan, const uint8_t* pSrc, uint8_t* pDstRows,
+                         int nWidth, int nHeight, int nFirst, int nLast) = nullptr;
     int nKindListRows = 0;  // the kind list's height in items, clear of the rows shown beside it
 };
 

@@ -136,8 +136,24 @@ const PassCopy& CImageEngine::BeginPassBehind()
         m_nWidth = pSource->Width();
         m_nHeight = pSource->Height();
     }
+    const EffectParams* pEffect = FindEffectParams(m_nType);
+    const bool bPlanned = pEffect && pEffect->pPlannedRows;
+    // What the whole pass changes in the engine before its rows: a glass pass's new table.
+    if (bPlanned && pEffect->bReseedsTable)
+        ReseedTable();
     m_pPassBehind = std::make_unique<PassCopy>(CopyPass());
-    return *m_pPassBehind;
+    PassCopy& pass = *m_pPassBehind;
+    if (bPlanned && pEffect->pPlan)
+        if (const DibImage* pSource = m_pSource->GetDib()) {
+            fx::HsvPixel last;
+            RandomGenerator unused = pass.random;
+            pEffect->pPlan(pass.Pass(unused, &last), pSource->Bits(), pSource->Width(), pSource->Height(),
+                           &pass.plan);
+        }
+    // ... and after them: the draws its rows take.
+    if (!pass.plan.drawsBefore.empty())
+        m_random.Skip(static_cast<unsigned long long>(pass.plan.drawsBefore.back()));
+    return pass;
 }
 
 void CImageEngine::StartWorkBehind()

@@ -20,17 +20,37 @@ void PassCopy::RunRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeig
     if (!pEffect)
         return;
     RandomGenerator own = random;
-    const EffectPass pass{values, sharpKernel, softKernel, own.Draw(), randomTable.data(), pLast};
-    pEffect->pRows(pass, pSrc, pDst, nWidth, nHeight);
+    pEffect->pRows(Pass(own, pLast), pSrc, pDst, nWidth, nHeight);
+}
+
+void PassCopy::MakePlannedRows(const uint8_t* pSrc, uint8_t* pDstRows, int nWidth, int nHeight, int nFirst,
+                               int nLast) const
+{
+    RandomGenerator own = random;
+    if (!plan.drawsBefore.empty())
+        own.Skip(static_cast<unsigned long long>(plan.drawsBefore[nFirst]));
+    fx::HsvPixel last = start;
+    pEffect->pPlannedRows(Pass(own, &last), plan, pSrc, pDstRows, nWidth, nHeight, nFirst, nLast);
 }
 
 bool MakeWholeResult(const PassCopy& pass, const DibImage& source, DibImage& work, const std::atomic<bool>* pStop)
 {
-    if (!pass.pEffect || pass.pEffect->nRowReach < 0)
+    if (!pass.pEffect)
         return false;
     const int nWidth = source.Width();
     const int nHeight = source.Height();
     const size_t nStride = source.Stride();
+    if (pass.Planned()) {
+        for (int nFirst = 0; nFirst < nHeight; nFirst += kWholeBandRows) {
+            if (pStop && pStop->load(std::memory_order_relaxed))
+                return false;
+            pass.MakePlannedRows(source.Bits(), DibRow(work.Bits(), nStride, nFirst), nWidth, nHeight, nFirst,
+                                 std::min(nHeight, nFirst + kWholeBandRows));
+        }
+        return true;
+    }
+    if (pass.pEffect->nRowReach < 0)
+        return false;
     const int nReach = pass.pEffect->nRowReach;
     for (int nTop = 0; nTop < nHeight; nTop += kWholeBandRows) {
         if (pStop && pStop->load(std::memory_order_relaxed))

@@ -20,10 +20,21 @@ struct PassCopy {
     fx::HsvPixel start;  // the last pixel's values before the pass
     std::vector<int> randomTable;
     RandomGenerator random;  // where the draws stand when the pass starts
+    EffectPlan plan;         // what an effect that needs the whole picture learned of it first
 
+    // Whether the effect needs the whole picture, and so makes its rows from a plan.
+    bool Planned() const { return pEffect && pEffect->pPlannedRows; }
     // The effect over a view of rows, as the engine's ProcessRows makes it, drawing from a
-    // generator of its own; the last pixel's values go to *pLast.
+    // generator of its own; the last pixel's values go to *pLast. For an effect with no plan.
     void RunRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, fx::HsvPixel* pLast) const;
+    // Memory rows [nFirst, nLast) of the whole picture pSrc into pDstRows, which holds row
+    // nFirst, with draws from where the whole pass's stand there. For a planned effect.
+    void MakePlannedRows(const uint8_t* pSrc, uint8_t* pDstRows, int nWidth, int nHeight, int nFirst,
+                         int nLast) const;
+    EffectPass Pass(RandomGenerator& random, fx::HsvPixel* pLast) const
+    {
+        return {values, sharpKernel, softKernel, random.Draw(), randomTable.data(), pLast};
+    }
 };
 
 // The pass's whole result from source into work, a picture of the same size that is already

@@ -22,12 +22,15 @@ bool CanProcessIntoPreview(const CImageEngine& engine)
 {
     const EffectParams* pEffect = FindEffectParams(engine.m_nType);
     const DibImage* pSource = engine.m_pSource ? engine.m_pSource->GetDib() : nullptr;
-    if (!pEffect || !pSource || pEffect->nRowReach < 0 || pEffect->bReseedsTable ||
-        EffectDrawsRandom(engine.m_nType, engine.EffectValues(engine.m_nType)))
+    if (!pEffect || !pSource)
+        return false;
+    const int* pValues = engine.EffectValues(engine.m_nType);
+    const bool bNearRows =
+        pEffect->nRowReach >= 0 && !pEffect->bReseedsTable && !EffectDrawsRandom(engine.m_nType, pValues);
+    if (!bNearRows && !pEffect->pPlannedRows)
         return false;
     // A result the effect leaves all black has nothing to make band by band.
-    return pEffect->pCoverage(engine.EffectValues(engine.m_nType), pSource->Width(), pSource->Height()) !=
-           EffectCoverage::Nothing;
+    return pEffect->pCoverage(pValues, pSource->Width(), pSource->Height()) != EffectCoverage::Nothing;
 }
 
 bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t* pOut, size_t nOutStride)
@@ -41,8 +44,12 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
     // Taken first: it also stops the working picture of an earlier pass, which would hold the cores.
     const PassCopy& pass = engine.BeginPassBehind();
     const EffectParams& effect = *pass.pEffect;
-    const int nReach = effect.nRowReach;
+    const bool bPlanned = pass.Planned();
+    // A planned effect makes each row from its position alone.
+    const int nReach = bPlanned ? 0 : effect.nRowReach;
     const bool bInterior = effect.pCoverage(pass.values, nWidth, nHeight) == EffectCoverage::Interior;
+    // The rows an interior effect leaves black: its reach, one row for a planned one.
+    const int nBorder = bPlanned ? 1 : nReach;
     if (spans.rowStart.empty() || spans.columnStart.empty())
         return true;
 
@@ -51,7 +58,7 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
     // its own columns and that many on each side alone.
     const int nCropFirst = std::max(0, spans.columnStart.front() - nReach);
     const int nCropEnd = std::min(nWidth, spans.columnEnd.back() + nReach);
-    const bool bCropped = nCropFirst > 0 || nCropEnd < nWidth;
+    const bool bCropped = !bPlanned && (nCropFirst > 0 || nCropEnd < nWidth);
     const int nCropWidth = nCropEnd - nCropFirst;
     const size_t nCropStride = DibStride(nCropWidth);
     PreviewSpans cropSpans;
@@ -73,6 +80,10 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
         // Grown zeroed, never cleared: the columns an interior effect leaves stay black.
         if (band.size() < nViewBytes)
             band.resize(nViewBytes);
+        if (bPlanned) {
+            pass.MakePlannedRows(source.Bits(), band.data(), nWidth, nHeight, view.nBegin, view.nEnd);
+            return;
+        }
         if (nViewRows <= 2 * nReach)
             return;
         const uint8_t* pViewSource = source.Bits() + static_cast<size_t>(view.nBegin) * nStride;
@@ -108,7 +119,7 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
             fx::HsvPixel last;
             makeRows(view, bCropped, copy, band, &last);
             // Only a band of whole rows ends at the picture's top right pixel.
-            if (nTop == 0 && !bCropped) {
+            if (nTop == 0 && !bCropped && !bPlanned) {
                 top = last;
                 bTopMade = true;
             }
@@ -118,13 +129,13 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
             };
             if (bInterior)
                 for (int y = nTop; y < nBottom; ++y)
-                    if (IsBorderRow(nHeight, nReach, y))
+                    if (IsBorderRow(nHeight, nBorder, y))
                         std::memset(rowAt(y), 0, nBandStride);
             ReduceRows(bandSpans, nFirst, nLast, rowAt, pOut, nOutStride);
             nFirst = nLast;
         }
     });
-    if (!bTopMade) {
+    if (!bTopMade && !bPlanned) {
         // A region below the top or beside the right edge: the top row made once more, whole,
         // for the values it leaves.
         std::vector<uint8_t> copy, band;

@@ -4,6 +4,7 @@
 // of the one generator of the desktop program.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "effects/random_draw.h"
@@ -18,6 +19,18 @@ public:
         // 32-bit wrap-around, as the portable example's unsigned long on any platform.
         m_nState = (m_nState * 1103515245u + 12345u) & 0xFFFFFFFFu;
         return static_cast<int>((m_nState / 65536) % 32768);
+    }
+    // As n calls of Next, without making them: the steps compose into one step.
+    void Skip(unsigned long long n)
+    {
+        uint32_t nMul = 1103515245u, nAdd = 12345u, nState = static_cast<uint32_t>(m_nState);
+        for (; n != 0; n >>= 1) {
+            if (n & 1)
+                nState = nState * nMul + nAdd;
+            nAdd = nAdd * nMul + nAdd;
+            nMul *= nMul;
+        }
+        m_nState = nState;
     }
     fx::RandomDraw Draw()
     {

@@ -1,6 +1,6 @@
 #include "engine/work_behind.h"
 
-#include <system_error>
+#include <exception>
 
 #include "picture/helper_thread.h"
 
@@ -13,7 +13,8 @@ bool CWorkBehind::Start(const PassCopy& pass, const DibImage& source, DibImage& 
         m_thread = StartHelperThread([this, pass, &source, &work] {
             m_bMade = MakeWholeResult(pass, source, work, &m_bStop);
         });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
+        // No thread or no memory for the copy: the result is made when it is asked for.
         return false;
     }
     return true;

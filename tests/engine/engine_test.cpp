@@ -170,3 +170,25 @@ TEST(Engine, SetParamsByType)
     EXPECT_EQ(AppSettings.Hue, 30);
     EXPECT_EQ(run.EffectValues(EFFECT_SATURATION)[0], 60);
 }
+
+// A skip stands where that many draws would: small counts, one past a power of two, and more
+// than the generator's period of 2^32.
+TEST(Engine, GeneratorSkipIsThatManyDraws)
+{
+    for (const unsigned long long nCount : {0ull, 1ull, 2ull, 3ull, 1025ull, 65537ull}) {
+        RandomGenerator drawn, skipped;
+        drawn.Seed(12345u);
+        skipped.Seed(12345u);
+        for (unsigned long long i = 0; i < nCount; ++i)
+            drawn.Next();
+        skipped.Skip(nCount);
+        EXPECT_EQ(skipped.State(), drawn.State()) << nCount;
+        EXPECT_EQ(skipped.Next(), drawn.Next()) << nCount;
+    }
+    RandomGenerator full, beyond;
+    full.Seed(99u);
+    beyond.Seed(99u);
+    full.Skip(7);
+    beyond.Skip((1ull << 32) + 7);
+    EXPECT_EQ(beyond.State(), full.State());
+}

@@ -1,8 +1,9 @@
 // The preview made band by band from the source is the reduction of the full result, for
-// every effect and kind that can be made so, at fitted and fixed scales; the rest are left
-// to a whole pass, with nothing drawn.
+// every effect and kind, at fitted and fixed scales, and the working picture made behind it
+// is the whole pass's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "effects/effect_table.h"
@@ -69,17 +70,15 @@ TEST(PreviewFirst, IsTheReductionOfTheFullResult)
         CImageEngine whole(7u);
         whole.AttachSource(RandomPicture(173, 301, 11u));
         ApplyEffectValues(whole, step.nType, step.nValues);
-        CImageEngine first(7u);
-        first.AttachSource(RandomPicture(173, 301, 11u));
-        ApplyEffectValues(first, step.nType, step.nValues);
-        const bool bBanded = CanProcessIntoPreview(first);
-        const EffectParams* pEffect = FindEffectParams(step.nType);
-        // The effects that need the whole picture or draw random numbers are left to a pass.
-        EXPECT_EQ(bBanded, pEffect->nRowReach >= 0 && !EffectDrawsRandom(step.nType, step.nValues));
         whole.Process();
         const DibImage& result = *whole.m_pWork->GetDib();
         for (const SpanCase& c : kSpans) {
             SCOPED_TRACE(c.pszName);
+            // Each from a fresh engine: a pass takes draws that the next one would not repeat.
+            CImageEngine first(7u);
+            first.AttachSource(RandomPicture(173, 301, 11u));
+            ApplyEffectValues(first, step.nType, step.nValues);
+            ASSERT_TRUE(CanProcessIntoPreview(first));
             const PreviewSpans spans =
                 c.bFitted ? FittedSpans(173, 301, c.nOutWidth, c.nOutHeight)
                           : ScaledSpans(173, 301, c.nFirstX, c.nFirstY, c.nNum, c.nDen, c.nOutWidth, c.nOutHeight);
@@ -87,20 +86,35 @@ TEST(PreviewFirst, IsTheReductionOfTheFullResult)
             std::vector<uint8_t> expected(nStride * size_t(c.nOutHeight), 0x5A);
             std::vector<uint8_t> banded = expected;
             ReducePreview(result.Bits(), result.Width(), result.Height(), spans, expected.data(), nStride);
-            EXPECT_EQ(ProcessIntoPreview(first, spans, banded.data(), nStride), bBanded);
-            if (bBanded)
-                EXPECT_TRUE(expected == banded) << "the banded preview differs";
-            else
-                EXPECT_EQ(banded, std::vector<uint8_t>(banded.size(), 0x5A));
-            // The engine as a whole pass leaves it.
+            ASSERT_TRUE(ProcessIntoPreview(first, spans, banded.data(), nStride));
+            EXPECT_TRUE(expected == banded) << "the banded preview differs";
+            // The engine as a whole pass leaves it: the size, the last pixel's values, where the
+            // draws stand, the glass table and its seed.
+            EXPECT_EQ(first.m_nWidth, 173);
+            EXPECT_EQ(first.m_nHeight, 301);
             EXPECT_EQ(first.m_nHue, whole.m_nHue);
             EXPECT_EQ(first.m_nSat, whole.m_nSat);
             EXPECT_EQ(first.m_nVal, whole.m_nVal);
+            EXPECT_EQ(first.m_random.State(), whole.m_random.State());
+            EXPECT_EQ(first.m_nGlassSeed, whole.m_nGlassSeed);
+            EXPECT_TRUE(std::equal(first.m_pRandom.get(), first.m_pRandom.get() + fx::kRandomTableSize,
+                                   whole.m_pRandom.get()));
         }
-        if (bBanded) {
-            EXPECT_EQ(first.m_nWidth, 173);
-            EXPECT_EQ(first.m_nHeight, 301);
-        }
+    }
+}
+
+// A kind that is no list index leaves the picture black: nothing to make first.
+TEST(PreviewFirst, LeavesAnEffectWithNothingToWriteToAPass)
+{
+    for (const int nType : {EFFECT_FRAME, EFFECT_GLASS}) {
+        CImageEngine engine(7u);
+        engine.AttachSource(RandomPicture(20, 20, 3u));
+        engine.m_nType = nType;
+        engine.EffectValues(nType)[EffectParamIndex(nType, SLOT_KIND)] = 9;
+        EXPECT_FALSE(CanProcessIntoPreview(engine));
+        std::vector<uint8_t> out(20 * 4 * 20, 0x5A);
+        EXPECT_FALSE(ProcessIntoPreview(engine, FittedSpans(20, 20, 20, 20), out.data(), 20 * 4));
+        EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 0x5A));
     }
 }
 
@@ -124,11 +138,9 @@ const RouteCase kRoutes[] = {
 // Values of the same effect that give another result.
 EffectStep OtherValues(EffectStep step)
 {
-    for (int& nValue : step.nValues)
-        nValue = nValue == 0 ? 20 : -nValue / 2;
-    if (step.nType != EFFECT_SATURATION)
-        for (int& nValue : step.nValues)
-            nValue = nValue < 0 ? -nValue : nValue;
+    const EffectParams* pEffect = FindEffectParams(step.nType);
+    for (size_t i = 0; i < pEffect->params.size(); ++i)
+        step.nValues[i] = step.nValues[i] != pEffect->params[i].nMin ? pEffect->params[i].nMin : pEffect->params[i].nMax;
     return step;
 }
 
@@ -142,8 +154,6 @@ TEST(WorkBehind, IsTheWholePassResult)
     const PreviewSpans spans = FittedSpans(203, 700, 40, 137);
     std::vector<uint8_t> preview(size_t(40) * 4 * 137);
     for (const EffectStep& step : EveryEffect()) {
-        if (FindEffectParams(step.nType)->nRowReach < 0 || EffectDrawsRandom(step.nType, step.nValues))
-            continue;
         for (const RouteCase& c : kRoutes) {
             SCOPED_TRACE(testing::Message() << "effect " << step.nType << ", " << c.pszName);
             const EffectStep expectedStep = c.route == Route::HelperStoppedByANewPass ? OtherValues(step) : step;
