@@ -32,6 +32,11 @@ int CRetouchDlg::DrawPreview(int reprocess)
     } else if (m_bWorkBehind && !bSameView) {
         // Another size or region is drawn from the whole result, which it now needs.
         CompleteWork();
+    } else if (m_bWorkBehind) {
+        // The preview made first is the picture; the working picture may still be in the making.
+        if (!m_bInPaint)
+            update(pArea->geometry());
+        return 0;
     }
 
     BITMAP bm;
