@@ -90,7 +90,7 @@ void RowsWith(const SimdKernels& kernels, const AutoLevelsLimits& limits, const 
     if (nBegin >= nEnd)
         return;
     const size_t nStride = DibStride(nWidth);
-    uint8_t* pDst = pDstRows + static_cast<size_t>(nBegin - nFirst) * nStride;
+    uint8_t* pDst = pDstRows + static_cast<size_t>(static_cast<long long>(nBegin) - nFirst) * nStride;
     ForEachRowBand(nEnd - nBegin, kMinBandRows, [&](int nFrom, int nTo) {
         kernels.pfnAutoLevelsStretch(DibRow(pSrc, nStride, nBegin + nFrom), DibRow(pDst, nStride, nFrom), nWidth,
                                      nTo - nFrom, nStride, limits.nMax, limits.nMin);
