@@ -4,7 +4,6 @@
 #include <system_error>
 #include <string>
 
-#include "engine/decode_follow.h"
 #include "platform/common_dialogs.h"
 #include "platform/data_exchange.h"
 #include "platform/file_dialog.h"
@@ -63,17 +62,18 @@ bool CRetouchDlg::LoadPicture()
     m_stepRecord.PassStarting();
     const std::string strPath = m_strPath;
     const int nDenom = AppSettings.CompressDenom;
-    FollowedDecode loaded = FollowedDecode::Failed;
+    // The preview is made first from the decoded source and the working picture follows it,
+    // so nothing follows the decode: the cores are the decoder's alone.
+    bool bLoaded = false;
     try {
-        loaded = DecodeFollowingEffect(m_engine, [&] { return m_engine.LoadJpeg(strPath, nDenom); });
+        bLoaded = m_engine.LoadJpeg(strPath, nDenom);
     } catch (const std::exception&) {
         // Out of memory or threads on the way: reported as a file that could not be read.
         m_engine.m_pSource->DeleteObject();
     }
-    m_bLoadProcessed = loaded == FollowedDecode::Processed;
     KillTimer(kWorkTimer);
     m_bWorkBehind = false;
-    if (loaded == FollowedDecode::Failed)
+    if (!bLoaded)
         return false;
     // A view of the last picture means nothing for this one.
     m_view.Fit();
@@ -93,13 +93,7 @@ void CRetouchDlg::UpdateTitle()
 void CRetouchDlg::DrawLoaded()
 {
     UpdateTitle();
-    if (!m_bLoadProcessed) {
-        DrawPreview(1);
-        return;
-    }
-    m_bLoadProcessed = false;
-    m_pPreviewBits = nullptr;  // a new result, perhaps in the memory of the last one
-    DrawPreview(0);
+    DrawPreview(1);
 }
 
 void CRetouchDlg::OnOpen()

@@ -28,6 +28,9 @@ CRetouchDlg::CRetouchDlg(QWidget* pParent)
 {
     // The panel's own store of values: SetParams keeps the saturation values there too.
     m_engine.m_pStoredSettings = &AppSettings;
+    // The working picture is made behind the preview: a photo's source alone is made ready
+    // ahead of its decode.
+    m_engine.m_memoryAhead = CImageEngine::MemoryAheadUse::Source;
     // The message map. The window menu, painting, drops and destruction arrive through
     // the overridden OnSysCommand, OnPaint, OnDropFiles and OnDestroy.
     MapNotify(Notify::Clicked, IDOK, &CRetouchDlg::OnSave);

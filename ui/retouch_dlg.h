@@ -223,7 +223,6 @@ private:
     QRect m_rectPicture;
     const void* m_pPreviewBits = nullptr;  // which working picture m_preview shows
     bool m_bInPaint = false;
-    bool m_bLoadProcessed = false;  // the last load left the effect's result made
     // The preview made straight from the source; the working picture follows when needed.
     bool DrawPreviewFirst();
     // The working picture on a helper thread, once the window has been idle for a while.

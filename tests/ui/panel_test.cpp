@@ -82,6 +82,7 @@ void PanelTest::sameEffectAgainWithYes()
     OpenDialog();
     LoadByDrop(QStringLiteral("photo.jpg"));
     CImageEngine& engine = m_pDlg->m_engine;
+    m_pDlg->CompleteWork();  // the working picture follows the preview
     const DibImage* pWorkBefore = engine.m_pWork->GetDib();
     const DibImage* pSourceBefore = engine.m_pSource->GetDib();
     g_answers.boxAnswers = {IDYES};
