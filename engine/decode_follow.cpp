@@ -13,6 +13,8 @@
 #include "engine/follow_shared.h"
 #include "engine/image_engine.h"
 #include "engine/in_place_result.h"
+#include "engine/pass_copy.h"
+#include "engine/preview_first.h"
 #include "picture/helper_thread.h"
 
 namespace {
@@ -214,6 +216,96 @@ FollowedDecode DecodeFollowingEffect(CImageEngine& engine, const std::function<b
         } else {
             engine.m_pWork->Attach(std::move(pResult));
         }
+    }
+    return status;
+}
+
+FollowedDecode DecodeFollowingIntoPreview(CImageEngine& engine, const std::function<bool()>& read,
+                                          const std::function<PreviewDestination(int nWidth, int nHeight)>& destinationFor,
+                                          const std::function<void()>& decoderPace)
+{
+    // The effects that need the whole picture first wait for all of it.
+    if (!EffectCanProcessIntoPreview(engine) || engine.RowReach() < 0)
+        return read() ? FollowedDecode::Decoded : FollowedDecode::Failed;
+    // Taken before the decoder starts: the read changes nothing that a pass reads.
+    const PassCopy pass = engine.CopyPass();
+    FollowShared shared;
+    std::exception_ptr decodeError;
+    bool bRead = false;
+    auto runRead = [&] {
+        Catching(decodeError, [&] { bRead = read(); });
+        shared.ReadEnded();
+    };
+    std::optional<DecodeHooks> hooks;
+    hooks.emplace(engine, shared, decoderPace, false);
+    std::jthread decoder;
+    try {
+        decoder = StartHelperThread(runRead);
+    } catch (const std::system_error&) {
+        hooks.reset();
+        runRead();
+        if (decodeError)
+            std::rethrow_exception(decodeError);
+        return bRead ? FollowedDecode::Decoded : FollowedDecode::Failed;
+    }
+    auto finish = [&](FollowedDecode ifRead) {
+        decoder.join();
+        hooks.reset();
+        if (decodeError)
+            std::rethrow_exception(decodeError);
+        return bRead ? ifRead : FollowedDecode::Failed;
+    };
+    struct EndGuard {
+        FollowShared& shared;
+        ~EndGuard() { shared.FollowerEnded(); }
+    };
+
+    const FollowShared::Picture picture = shared.WaitForPicture();
+    if (!picture.pSource)
+        return finish(FollowedDecode::Decoded);
+    const int nReach = pass.pEffect->nRowReach;
+    const bool bTurned = engine.m_bAutoOrient && picture.metadata.nOrientation != 1;
+    if (bTurned || picture.nWidth <= 2 * nReach || picture.nHeight <= 2 * nReach ||
+        pass.pEffect->pCoverage(pass.values, picture.nWidth, picture.nHeight) == EffectCoverage::Nothing)
+        return finish(FollowedDecode::Decoded);
+    if (!shared.KeepPicture(false))
+        return finish(FollowedDecode::Failed);  // freed by a failed decode
+    const PreviewDestination destination = destinationFor(picture.nWidth, picture.nHeight);
+    if (!destination.pSpans || destination.pSpans->rowStart.empty() || destination.pSpans->columnStart.empty())
+        return finish(FollowedDecode::Decoded);
+
+    const PreviewSpans& spans = *destination.pSpans;
+    const CPreviewBands bands(pass, *picture.pSource, spans, destination.pOut, destination.nOutStride);
+    fx::HsvPixel top = pass.start;
+    bool bTopMade = false;
+    int nMade = 0;  // output rows made
+    {
+        const EndGuard guard{shared};
+        CPreviewBands::Scratch scratch;
+        int nAvailable = 0;
+        while (nMade < spans.OutHeight()) {
+            // Woken for a few bands' worth of rows at a time, not for every report.
+            const int nNeeded =
+                std::min(picture.nHeight, std::max(bands.SourceRowsFor(nMade + 1), nAvailable + kMinStepRows));
+            nAvailable = shared.WaitForDecodedRows(nNeeded);
+            if (nAvailable < 0)
+                break;
+            int nLast = nMade + 1;
+            while (nLast < spans.OutHeight() && bands.SourceRowsFor(nLast + 1) <= nAvailable)
+                ++nLast;
+            bands.MakeRows(nMade, nLast, scratch, &top, &bTopMade);
+            nMade = nLast;
+            shared.FollowerMade(0);
+        }
+    }
+    const FollowedDecode status = finish(nMade == spans.OutHeight() ? FollowedDecode::Processed : FollowedDecode::Decoded);
+    if (status == FollowedDecode::Processed) {
+        engine.BeginPassBehind();
+        if (!bTopMade)
+            top = bands.TopRowValues();
+        engine.m_nHue = top.nHue;
+        engine.m_nSat = top.nSat;
+        engine.m_nVal = top.nVal;
     }
     return status;
 }

@@ -4,6 +4,8 @@
 // from the top down, so decoding and the effect together cost little more than the decode.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 class CImageEngine;
@@ -30,3 +32,23 @@ using ResultReader = std::function<void(const DibImage& result, const PhotoMetad
 FollowedDecode DecodeFollowingEffect(CImageEngine& engine, const std::function<bool()>& read,
                                      const ResultReader& reader = nullptr,
                                      const std::function<void()>& decoderPace = nullptr);
+
+struct PreviewSpans;
+
+// Where a decode's preview goes, given once the decoded size is known; no spans: none.
+struct PreviewDestination {
+    const PreviewSpans* pSpans = nullptr;
+    uint8_t* pOut = nullptr;
+    size_t nOutStride = 0;
+};
+
+// The same with the preview as the result: the current effect's rows made band by band on
+// the calling thread close behind the decoder and reduced into the destination that
+// destinationFor (called on the calling thread) gives for the decoded size, with no
+// full-size result. Processed: the preview is made and the engine is as ProcessIntoPreview
+// leaves it, its working picture behind. Decoded: only the read was done (the effect needs
+// the whole picture, the photo is turned upright first, ...), the preview is the caller's to
+// make; the destination may hold some rows.
+FollowedDecode DecodeFollowingIntoPreview(CImageEngine& engine, const std::function<bool()>& read,
+                                          const std::function<PreviewDestination(int nWidth, int nHeight)>& destinationFor,
+                                          const std::function<void()>& decoderPace = nullptr);

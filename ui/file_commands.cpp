@@ -9,6 +9,7 @@
 #include "platform/file_dialog.h"
 #include "platform/leading_int.h"
 #include "res/resource.h"
+#include "engine/decode_follow.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
 #include "ui/app_profile_store.h"
@@ -62,18 +63,38 @@ bool CRetouchDlg::LoadPicture()
     m_stepRecord.PassStarting();
     const std::string strPath = m_strPath;
     const int nDenom = AppSettings.CompressDenom;
-    // The preview is made first from the decoded source and the working picture follows it,
-    // so nothing follows the decode: the cores are the decoder's alone.
-    bool bLoaded = false;
+    // The preview is made close behind the decoder, straight from the decoded rows, and the
+    // working picture follows it: a fitted preview of a photo as large as it is decoded.
+    CPreviewView fitted;
+    CPreviewView::Frame frame = PreviewFrame();
+    CPreviewView::Target target;
+    QImage incoming;
+    auto destinationFor = [&](int nWidth, int nHeight) {
+        frame.picture = QSize(nWidth, nHeight);
+        incoming = BlankPreview(frame);
+        target = fitted.TargetOf(frame);
+        const size_t nStride = static_cast<size_t>(incoming.bytesPerLine());
+        return PreviewDestination{&target.spans,
+                                  incoming.bits() + static_cast<size_t>(target.device.y()) * nStride +
+                                      static_cast<size_t>(target.device.x()) * 4,
+                                  nStride};
+    };
+    FollowedDecode loaded = FollowedDecode::Failed;
     try {
-        bLoaded = m_engine.LoadJpeg(strPath, nDenom);
+        loaded = DecodeFollowingIntoPreview(m_engine, [&] { return m_engine.LoadJpeg(strPath, nDenom); },
+                                            destinationFor);
     } catch (const std::exception&) {
         // Out of memory or threads on the way: reported as a file that could not be read.
         m_engine.m_pSource->DeleteObject();
     }
+    m_bLoadPreviewMade = loaded == FollowedDecode::Processed;
+    if (m_bLoadPreviewMade) {
+        m_preview = std::move(incoming);
+        m_rectPicture = fitted.PictureRect(frame);
+    }
     KillTimer(kWorkTimer);
     m_bWorkBehind = false;
-    if (!bLoaded)
+    if (loaded == FollowedDecode::Failed)
         return false;
     // A view of the last picture means nothing for this one.
     m_view.Fit();
@@ -93,7 +114,12 @@ void CRetouchDlg::UpdateTitle()
 void CRetouchDlg::DrawLoaded()
 {
     UpdateTitle();
-    DrawPreview(1);
+    if (!m_bLoadPreviewMade) {
+        DrawPreview(1);
+        return;
+    }
+    m_bLoadPreviewMade = false;
+    PreviewMadeFirst();
 }
 
 void CRetouchDlg::OnOpen()

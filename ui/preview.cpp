@@ -73,6 +73,12 @@ bool CRetouchDlg::DrawPreviewFirst()
     uint8_t* pOut = m_preview.bits() + static_cast<size_t>(target.device.y()) * nStride +
                     static_cast<size_t>(target.device.x()) * 4;
     ProcessIntoPreview(m_engine, target.spans, pOut, nStride);
+    PreviewMadeFirst();
+    return true;
+}
+
+void CRetouchDlg::PreviewMadeFirst()
+{
     // The working picture's memory is where the whole result will be made: once it is, the
     // preview already shows it.
     BITMAP bm;
@@ -84,17 +90,23 @@ bool CRetouchDlg::DrawPreviewFirst()
     m_bWorkBehind = true;
     SetTimer(kWorkTimer, kWorkIdleDelay);
     if (!m_bInPaint)
-        update(pArea->geometry());
-    return true;
+        if (QWidget* pArea = GetDlgItem(IDC_PICTURE))
+            update(pArea->geometry());
 }
 
 void CRetouchDlg::NewPreviewSurface(const CPreviewView::Frame& frame)
 {
-    // Filled before every stretch, so nothing of an earlier, larger picture remains.
-    m_preview = QImage(frame.Device(), QImage::Format_RGB32);
-    m_preview.setDevicePixelRatio(frame.dpr);
-    m_preview.fill(palette().color(QPalette::Button));
+    m_preview = BlankPreview(frame);
     m_rectPicture = m_view.PictureRect(frame);
+}
+
+QImage CRetouchDlg::BlankPreview(const CPreviewView::Frame& frame) const
+{
+    // Filled before every stretch, so nothing of an earlier, larger picture remains.
+    QImage surface(frame.Device(), QImage::Format_RGB32);
+    surface.setDevicePixelRatio(frame.dpr);
+    surface.fill(palette().color(QPalette::Button));
+    return surface;
 }
 
 void CRetouchDlg::CompleteWork()

@@ -227,8 +227,12 @@ private:
     bool DrawPreviewFirst();
     // The working picture on a helper thread, once the window has been idle for a while.
     void StartWorkBehind();
+    // After a preview made first: the working picture follows once the window is idle.
+    void PreviewMadeFirst();
     // A blank preview of the area's device size, and the picture's place in it.
     void NewPreviewSurface(const CPreviewView::Frame& frame);
+    QImage BlankPreview(const CPreviewView::Frame& frame) const;
+    bool m_bLoadPreviewMade = false;  // the last load made the preview close behind its decode
     static constexpr unsigned kWorkTimer = 10;
     static constexpr unsigned kWorkIdleDelay = 250;  // ms without a newer pass
     bool m_bWorkBehind = false;  // the preview shows a result the working picture lacks
