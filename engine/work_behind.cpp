@@ -11,7 +11,11 @@ bool CWorkBehind::Start(const PassCopy& pass, const DibImage& source, DibImage& 
     m_bMade = false;
     try {
         m_thread = StartHelperThread([this, pass, &source, &work] {
-            m_bMade = MakeWholeResult(pass, source, work, &m_bStop);
+            try {
+                m_bMade = MakeWholeResult(pass, source, work, &m_bStop);
+            } catch (const std::exception&) {
+                m_bMade = false;  // made again when it is asked for, where a failure can be told
+            }
         });
     } catch (const std::exception&) {
         // No thread or no memory for the copy: the result is made when it is asked for.
