@@ -44,7 +44,8 @@ def main():
     env.pop("QT_QPA_PLATFORM", None)
     conf = os.path.join(env["XDG_CONFIG_HOME"], "アプリケーション ウィザードで生成されたローカル アプリケーション")
     os.makedirs(conf)
-    with open(os.path.join(conf, "Lumetto.conf"), "w") as f:
+    # The program names its settings file after its executable: a copy under another name reads its own.
+    with open(os.path.join(conf, os.path.basename(app) + ".conf"), "w") as f:
         f.write("[SnapwellerSettings]\nModMode=1\nSharp=50\nCompressDenom=%d\nCompressRate=60\n" % denom)
     proc = None
     try:
