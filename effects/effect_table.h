@@ -1,7 +1,8 @@
-// Each effect described once: its values and kind list, how far its output rows reach into
-// the source, what it writes, whether it draws random numbers, its row kernel and its panel
-// layout. The engine, the window's panel, the batch tool's parser, usage text, manual page
-// and completion all read this table; nothing else switches on the effect.
+// Each effect described once: its values and kind list, how far its output rows reach into the
+// source, what it writes, whether it draws random numbers, its row kernel (and, for an effect
+// that needs the whole picture, what it takes of it first) and its panel layout. The engine,
+// the window's panel, the batch tool's parser, usage text, manual page and completion all read
+// this table; nothing else switches on the effect.
 #pragma once
 
 #include <cstddef>

@@ -124,13 +124,12 @@ void CPreviewBands::MakeRows(int nFirstRow, int nLastRow, Scratch& scratch, fx::
             *pTopMade = true;
         }
         // Picture row y sits in memory row nHeight - 1 - y, here counted from the view's first.
-        const uint8_t* pBand = scratch.band.data();
+        uint8_t* pBand = scratch.band.data();
         auto rowAt = [&](int y) { return pBand + static_cast<size_t>(nHeight - 1 - y - view.nBegin) * nBandStride; };
         if (m_bInterior)
             for (int y = nTop; y < nBottom; ++y)
                 if (IsBorderRow(nHeight, m_nBorder, y))
-                    std::memset(scratch.band.data() + static_cast<size_t>(nHeight - 1 - y - view.nBegin) * nBandStride,
-                                0, nBandStride);
+                    std::memset(rowAt(y), 0, nBandStride);
         ReduceRows(bandSpans, nFirst, nLast, rowAt, m_pOut, m_nOutStride);
         nFirst = nLast;
     }
