@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QDir>
 #include <QMessageBox>
@@ -113,10 +114,18 @@ std::vector<std::string> RunFileDialog(const FileDialogRequest& request, bool bM
     // A pattern as the initial name is shown as the filter already is; a name is proposed.
     if (!request.strFileName.empty() && !initial.fileName().contains(QLatin1Char('*')))
         dialog.selectFile(initial.fileName());
-    if (request.onCurrentFile)
+    if (request.onCurrentFile) {
         QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, [&request](const QString& strPath) {
             request.onCurrentFile(strPath.toStdString());
         });
+        // A name typed in full lands on its file too, before Return.
+        if (auto* pName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            QObject::connect(pName, &QLineEdit::textEdited, &dialog, [&request, &dialog](const QString& strText) {
+                const QFileInfo typed(dialog.directory(), strText);
+                if (!strText.isEmpty() && typed.isFile())
+                    request.onCurrentFile(typed.absoluteFilePath().toStdString());
+            });
+    }
     std::vector<std::string> chosen;
     if (dialog.exec() != QDialog::Accepted)
         return chosen;

@@ -494,7 +494,7 @@ void PlatformTest::fileDialogFiltersShowLabelsAndMatchAsWindowsDoes()
     const FileDialogRequest request{nullptr, true, "jpg", "*.jpg", {{"JPG(*.jpg)", "*.jpg"}, {"全て(*.*)", "*.*"}},
                                     OFN_FILEMUSTEXIST,
                                     [&](const std::string& strPath) { landedOn << QString::fromStdString(strPath); }};
-    QStringList shown;
+    QStringList shown, typedPart, typedWhole;
     int nFirst = -1, nSecond = -1;
     QTimer::singleShot(0, [&] {
         auto* pDlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -513,6 +513,15 @@ void PlatformTest::fileDialogFiltersShowLabelsAndMatchAsWindowsDoes()
         QTest::keyClick(pCombo, Qt::Key_Down);  // the next entry, as a person picks it
         (void)QTest::qWaitFor([&] { return files() == 4; }, 5000);
         nSecond = files();
+        // A name typed in full lands on its file before Return, a part of one does not.
+        const qsizetype nLanded = landedOn.size();
+        auto* pName = pDlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        pName->setFocus();
+        pName->clear();
+        QTest::keyClicks(pName, QStringLiteral("c.tx"));
+        typedPart = landedOn.mid(nLanded);
+        QTest::keyClicks(pName, QStringLiteral("t"));
+        typedWhole = landedOn.mid(nLanded);
         pDlg->reject();
     });
     QVERIFY(!ShowFileDialog(request));
@@ -523,6 +532,8 @@ void PlatformTest::fileDialogFiltersShowLabelsAndMatchAsWindowsDoes()
                  QFileInfo(landedOn.front()).fileName().toLower().endsWith(QStringLiteral(".jpg")),
              qPrintable(landedOn.join(u',')));
     QCOMPARE(nSecond, 4);  // a name without a dot as well
+    QCOMPARE(typedPart, QStringList());
+    QCOMPARE(typedWhole, QStringList{QDir(dir.path()).absoluteFilePath(QStringLiteral("c.txt"))});
 }
 
 void PlatformTest::yesNoBoxWaitsForAnAnswer()
