@@ -62,6 +62,12 @@ private:
     CImageEngine& m_engine;
 };
 
+// However a follower ends, the picture is no longer read and the encoder waits no more.
+struct FollowerEndGuard {
+    FollowShared& shared;
+    ~FollowerEndGuard() { shared.FollowerEnded(); }
+};
+
 // The follower: the effect over the rows decoded so far, step by step from the top, until
 // the picture is done or the decode ends. Returns the last-pixel values of its first step,
 // which the whole-picture pass leaves in the engine (the top right pixel's).
@@ -75,10 +81,7 @@ struct FollowerSteps {
 
     fx::HsvPixel Run() const
     {
-        struct EndGuard {
-            FollowShared& shared;
-            ~EndGuard() { shared.FollowerEnded(); }
-        } guard{shared};
+        const FollowerEndGuard guard{shared};
         fx::HsvPixel first;
         const int nHeight = picture.nHeight;
         int nDone = 0;  // top rows the effect has made
@@ -114,6 +117,54 @@ void Catching(std::exception_ptr& error, Func&& func) noexcept
     }
 }
 
+// The read on a thread of its own, the engine's decode hooks leading to the shared state
+// until it is finished; without a thread to be had it is done at once on the calling one,
+// unhooked. Every way out joins it.
+class FollowedRead {
+public:
+    FollowedRead(CImageEngine& engine, FollowShared& shared, const std::function<bool()>& read,
+                 const std::function<void()>& decoderPace, bool bResultInSource)
+        : m_shared(shared), m_read(read)
+    {
+        m_hooks.emplace(engine, shared, decoderPace, bResultInSource);
+        try {
+            m_decoder = StartHelperThread([this] { Run(); });
+        } catch (const std::system_error&) {
+            m_hooks.reset();
+            Run();
+        }
+    }
+    FollowedRead(const FollowedRead&) = delete;
+    FollowedRead& operator=(const FollowedRead&) = delete;
+
+    bool OnItsThread() const { return m_decoder.joinable(); }
+    // Joined and unhooked; the read's exception is thrown again here, then a failed read
+    // gives Failed, else ifRead.
+    FollowedDecode Finish(FollowedDecode ifRead)
+    {
+        if (m_decoder.joinable())
+            m_decoder.join();
+        m_hooks.reset();
+        if (m_error)
+            std::rethrow_exception(m_error);
+        return m_bRead ? ifRead : FollowedDecode::Failed;
+    }
+
+private:
+    void Run()
+    {
+        Catching(m_error, [&] { m_bRead = m_read(); });
+        m_shared.ReadEnded();
+    }
+
+    FollowShared& m_shared;
+    const std::function<bool()>& m_read;
+    std::exception_ptr m_error;
+    bool m_bRead = false;
+    std::optional<DecodeHooks> m_hooks;  // outlives the thread
+    std::jthread m_decoder;
+};
+
 }  // namespace
 
 FollowedDecode DecodeFollowingEffect(CImageEngine& engine, const std::function<bool()>& read,
@@ -125,37 +176,19 @@ FollowedDecode DecodeFollowingEffect(CImageEngine& engine, const std::function<b
     FollowShared shared;
     std::unique_ptr<DibImage> pResult;
     InPlaceResult inPlace;
-    std::exception_ptr decodeError, readerError;
-    bool bRead = false;
-    auto runRead = [&] {
-        Catching(decodeError, [&] { bRead = read(); });
-        shared.ReadEnded();
-    };
-    std::optional<DecodeHooks> hooks;
-    hooks.emplace(engine, shared, decoderPace, static_cast<bool>(reader));
-    std::jthread decoder;
-    try {
-        decoder = StartHelperThread(runRead);
-    } catch (const std::system_error&) {
-        // No thread to be had: read here, and the caller processes as usual.
-        hooks.reset();
-        runRead();
-        if (decodeError)
-            std::rethrow_exception(decodeError);
-        return bRead ? FollowedDecode::Decoded : FollowedDecode::Failed;
-    }
+    std::exception_ptr readerError;
+    FollowedRead followed(engine, shared, read, decoderPace, static_cast<bool>(reader));
+    if (!followed.OnItsThread())
+        return followed.Finish(FollowedDecode::Decoded);  // the caller processes as usual
     std::jthread readerThread;
     // A thrown exception outranks everything, then a failed read.
     auto finish = [&](FollowedDecode ifRead) {
         if (readerThread.joinable())
             readerThread.join();
-        decoder.join();
-        hooks.reset();
-        if (decodeError)
-            std::rethrow_exception(decodeError);
+        const FollowedDecode status = followed.Finish(ifRead);
         if (readerError)
             std::rethrow_exception(readerError);
-        return bRead ? ifRead : FollowedDecode::Failed;
+        return status;
     };
 
     const FollowShared::Picture picture = shared.WaitForPicture();
@@ -221,7 +254,7 @@ FollowedDecode DecodeFollowingEffect(CImageEngine& engine, const std::function<b
 }
 
 FollowedDecode DecodeFollowingIntoPreview(CImageEngine& engine, const std::function<bool()>& read,
-                                          const std::function<PreviewDestination(int nWidth, int nHeight)>& destinationFor,
+                                          const PreviewDestinationFor& destinationFor,
                                           const std::function<void()>& decoderPace)
 {
     // The effects that need the whole picture first wait for all of it.
@@ -230,35 +263,10 @@ FollowedDecode DecodeFollowingIntoPreview(CImageEngine& engine, const std::funct
     // Taken before the decoder starts: the read changes nothing that a pass reads.
     const PassCopy pass = engine.CopyPass();
     FollowShared shared;
-    std::exception_ptr decodeError;
-    bool bRead = false;
-    auto runRead = [&] {
-        Catching(decodeError, [&] { bRead = read(); });
-        shared.ReadEnded();
-    };
-    std::optional<DecodeHooks> hooks;
-    hooks.emplace(engine, shared, decoderPace, false);
-    std::jthread decoder;
-    try {
-        decoder = StartHelperThread(runRead);
-    } catch (const std::system_error&) {
-        hooks.reset();
-        runRead();
-        if (decodeError)
-            std::rethrow_exception(decodeError);
-        return bRead ? FollowedDecode::Decoded : FollowedDecode::Failed;
-    }
-    auto finish = [&](FollowedDecode ifRead) {
-        decoder.join();
-        hooks.reset();
-        if (decodeError)
-            std::rethrow_exception(decodeError);
-        return bRead ? ifRead : FollowedDecode::Failed;
-    };
-    struct EndGuard {
-        FollowShared& shared;
-        ~EndGuard() { shared.FollowerEnded(); }
-    };
+    FollowedRead followed(engine, shared, read, decoderPace, false);
+    if (!followed.OnItsThread())
+        return followed.Finish(FollowedDecode::Decoded);
+    auto finish = [&](FollowedDecode ifRead) { return followed.Finish(ifRead); };
 
     const FollowShared::Picture picture = shared.WaitForPicture();
     if (!picture.pSource)
@@ -280,7 +288,7 @@ FollowedDecode DecodeFollowingIntoPreview(CImageEngine& engine, const std::funct
     bool bTopMade = false;
     int nMade = 0;  // output rows made
     {
-        const EndGuard guard{shared};
+        const FollowerEndGuard guard{shared};
         CPreviewBands::Scratch scratch;
         int nAvailable = 0;
         while (nMade < spans.OutHeight()) {
@@ -298,14 +306,11 @@ FollowedDecode DecodeFollowingIntoPreview(CImageEngine& engine, const std::funct
             shared.FollowerMade(0);
         }
     }
-    const FollowedDecode status = finish(nMade == spans.OutHeight() ? FollowedDecode::Processed : FollowedDecode::Decoded);
+    const FollowedDecode status =
+        finish(nMade == spans.OutHeight() ? FollowedDecode::Processed : FollowedDecode::Decoded);
     if (status == FollowedDecode::Processed) {
         engine.BeginPassBehind();
-        if (!bTopMade)
-            top = bands.TopRowValues();
-        engine.m_nHue = top.nHue;
-        engine.m_nSat = top.nSat;
-        engine.m_nVal = top.nVal;
+        bands.LeaveTopValues(engine, top, bTopMade);
     }
     return status;
 }

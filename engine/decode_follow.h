@@ -41,6 +41,7 @@ struct PreviewDestination {
     uint8_t* pOut = nullptr;
     size_t nOutStride = 0;
 };
+using PreviewDestinationFor = std::function<PreviewDestination(int nWidth, int nHeight)>;
 
 // The same with the preview as the result: the current effect's rows made band by band on
 // the calling thread close behind the decoder and reduced into the destination that
@@ -50,5 +51,5 @@ struct PreviewDestination {
 // the whole picture, the photo is turned upright first, ...), the preview is the caller's to
 // make; the destination may hold some rows.
 FollowedDecode DecodeFollowingIntoPreview(CImageEngine& engine, const std::function<bool()>& read,
-                                          const std::function<PreviewDestination(int nWidth, int nHeight)>& destinationFor,
+                                          const PreviewDestinationFor& destinationFor,
                                           const std::function<void()>& decoderPace = nullptr);

@@ -135,16 +135,17 @@ void CPreviewBands::MakeRows(int nFirstRow, int nLastRow, Scratch& scratch, fx::
     }
 }
 
-fx::HsvPixel CPreviewBands::TopRowValues() const
+void CPreviewBands::LeaveTopValues(CImageEngine& engine, fx::HsvPixel top, bool bTopMade) const
 {
     // The planned effects leave the values as they were.
-    fx::HsvPixel top = m_pass.start;
-    if (!m_bPlanned) {
+    if (!bTopMade && !m_bPlanned) {
         Scratch scratch;
         const RowView view = ViewOfTopRows(m_source.Height(), m_nReach, 0, 1);
         MakeView(view.nBegin, view.nEnd, false, scratch, &top);
     }
-    return top;
+    engine.m_nHue = top.nHue;
+    engine.m_nSat = top.nSat;
+    engine.m_nVal = top.nVal;
 }
 
 int CPreviewBands::SourceRowsFor(int nLast) const
@@ -171,12 +172,7 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
         CPreviewBands::Scratch scratch;
         bands.MakeRows(nShareFirst, nShareLast, scratch, &top, &bTopMade);
     });
-    // A region below the top or beside the right edge: the top row made once more, whole,
-    // for the values it leaves.
-    if (!bTopMade)
-        top = bands.TopRowValues();
-    engine.m_nHue = top.nHue;
-    engine.m_nSat = top.nSat;
-    engine.m_nVal = top.nVal;
+    // A region below the top or beside the right edge has no band with the top row.
+    bands.LeaveTopValues(engine, top, bTopMade);
     return true;
 }

@@ -42,8 +42,9 @@ public:
     // Output rows [nFirst, nLast). A band that holds the picture's top row with its whole
     // width leaves the values of its last pixel in *pTop and sets *pTopMade.
     void MakeRows(int nFirst, int nLast, Scratch& scratch, fx::HsvPixel* pTop, bool* pTopMade) const;
-    // The last pixel's values that a whole pass leaves, from the top row made alone.
-    fx::HsvPixel TopRowValues() const;
+    // Leaves in the engine the last pixel's values that a whole pass leaves: those of the band
+    // that held the top row (bTopMade), else of the top row made once more, alone.
+    void LeaveTopValues(CImageEngine& engine, fx::HsvPixel top, bool bTopMade) const;
     // Top rows of the source that output rows [0, nLast) read.
     int SourceRowsFor(int nLast) const;
 

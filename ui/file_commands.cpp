@@ -73,11 +73,8 @@ bool CRetouchDlg::LoadPicture()
         frame.picture = QSize(nWidth, nHeight);
         incoming = BlankPreview(frame);
         target = fitted.TargetOf(frame);
-        const size_t nStride = static_cast<size_t>(incoming.bytesPerLine());
-        return PreviewDestination{&target.spans,
-                                  incoming.bits() + static_cast<size_t>(target.device.y()) * nStride +
-                                      static_cast<size_t>(target.device.x()) * 4,
-                                  nStride};
+        return PreviewDestination{&target.spans, target.Bits(&incoming),
+                                  static_cast<size_t>(incoming.bytesPerLine())};
     };
     FollowedDecode loaded = FollowedDecode::Failed;
     try {

@@ -69,10 +69,8 @@ bool CRetouchDlg::DrawPreviewFirst()
     frame.picture = QSize(m_engine.m_pSource->GetDib()->Width(), m_engine.m_pSource->GetDib()->Height());
     NewPreviewSurface(frame);
     const CPreviewView::Target target = m_view.TargetOf(frame);
-    const size_t nStride = static_cast<size_t>(m_preview.bytesPerLine());
-    uint8_t* pOut = m_preview.bits() + static_cast<size_t>(target.device.y()) * nStride +
-                    static_cast<size_t>(target.device.x()) * 4;
-    ProcessIntoPreview(m_engine, target.spans, pOut, nStride);
+    ProcessIntoPreview(m_engine, target.spans, target.Bits(&m_preview),
+                       static_cast<size_t>(m_preview.bytesPerLine()));
     PreviewMadeFirst();
     return true;
 }

@@ -206,8 +206,6 @@ void CPreviewView::Render(const BITMAP& bm, const Frame& frame, QImage* pSurface
     const Target target = TargetOf(frame);
     if (target.spans.rowStart.empty() || pSurface->size() != frame.Device())
         return;
-    const size_t nStride = static_cast<size_t>(pSurface->bytesPerLine());
-    uint8_t* pOut = pSurface->bits() + static_cast<size_t>(target.device.y()) * nStride +
-                    static_cast<size_t>(target.device.x()) * 4;
-    ReducePreview(bm.bmBits, bm.bmWidth, bm.bmHeight, target.spans, pOut, nStride);
+    ReducePreview(bm.bmBits, bm.bmWidth, bm.bmHeight, target.spans, target.Bits(pSurface),
+                  static_cast<size_t>(pSurface->bytesPerLine()));
 }

@@ -2,6 +2,7 @@
 // scale (100 % is one picture pixel per device pixel) around a point the user moves.
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -10,7 +11,6 @@
 #include "engine/preview_reduce.h"
 #include "picture/bitmap_holder.h"
 
-class QImage;
 
 class CPreviewView {
 public:
@@ -47,6 +47,12 @@ public:
     struct Target {
         QRect device;
         PreviewSpans spans;
+        // The surface's first byte of the picture's place.
+        uint8_t* Bits(QImage* pSurface) const
+        {
+            return pSurface->bits() + static_cast<size_t>(device.y()) * static_cast<size_t>(pSurface->bytesPerLine()) +
+                   static_cast<size_t>(device.x()) * 4;
+        }
     };
     Target TargetOf(const Frame& frame) const;
     // Draws the picture into its place on a surface of the area's device size.

@@ -152,7 +152,7 @@ struct PreviewOut {
 
 // A destination fitted into nOutWidth × nOutHeight, its rows wider than the preview so that a
 // write past a row shows.
-std::function<PreviewDestination(int, int)> FittedInto(PreviewOut& out, int nOutWidth, int nOutHeight)
+PreviewDestinationFor FittedInto(PreviewOut& out, int nOutWidth, int nOutHeight)
 {
     return [&out, nOutWidth, nOutHeight](int nWidth, int nHeight) {
         out.spans = FittedSpans(nWidth, nHeight, nOutWidth, nOutHeight);
