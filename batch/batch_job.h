@@ -8,6 +8,7 @@
 
 #include "engine/effect_setup.h"
 #include "engine/image_engine.h"
+#include "files/backup_name.h"
 #include "settings/effect_params.h"
 
 
@@ -27,7 +28,7 @@ struct BatchSettings {
     bool bKeepExisting = false;     // an existing output is left alone and counted as skipped
     bool bStrict = false;           // an input the JPEG library warned about is not written
     bool bPreserveTimes = false;    // outputs take their input's access and modification times
-    std::string strBackupSuffix;    // not empty: a replaced output is first renamed to NAME+suffix
+    BackupRule backup;              // a replaced output keeps a second name under this rule
     int nJobs = 1;                  // files at once, each on a thread of its own when above 1
 };
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -14,7 +15,7 @@
 #include "batch/follow_decode.h"
 #include "batch/jpeg_header.h"
 #include "batch/picture_files.h"
-#include "batch/quote_name.h"
+#include "files/quote_name.h"
 #include "batch/target_size.h"
 #include "batch/output_commit.h"
 #include "engine/effect_setup.h"
@@ -74,7 +75,7 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
             strEncodeError += (strEncodeError.empty() ? "" : "; ") + strMessage;
     };
     std::string strError;
-    OutputCommit output(file.strOutput, settings.bKeepExisting, settings.strBackupSuffix);
+    OutputCommit output(file.strOutput, settings.bKeepExisting, settings.backup);
 
     // One effect that needs only near rows follows the decode and the encoder follows it:
     // the same bytes as the steps one after another, in little more than the decode's time.
@@ -188,6 +189,10 @@ FileOutcome ProcessFile(const BatchSettings& settings, const PlannedFile& file, 
     // file has gone with the unwinding.
     try {
         return ProcessFileOnce(settings, file, hooks);
+    } catch (const std::bad_alloc&) {
+        FileOutcome outcome;
+        outcome.messages.push_back({true, file.strLabel + ": not enough memory"});
+        return outcome;
     } catch (const std::exception& error) {
         FileOutcome outcome;
         outcome.messages.push_back({true, file.strLabel + ": " + error.what()});

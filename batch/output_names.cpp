@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-#include "batch/quote_name.h"
+#include "files/quote_name.h"
 
 namespace fs = std::filesystem;
 
@@ -222,7 +222,13 @@ std::vector<PlannedFile> PlanInPlace(const std::vector<std::string>& inputs, std
         PlannedFile& file = plan[i];
         file.strInput = file.strOutput = inputs[i];
         file.strLabel = i < labels.size() ? labels[i] : inputs[i];
-        file.format = format ? *format : FormatFromExtension(inputs[i]).value_or(PictureFormat::Jpeg);
+        // A file keeps the format its name says: -f may only agree with it.
+        file.format = FormatFromExtension(inputs[i]).value_or(PictureFormat::Jpeg);
+        if (format && *format != file.format) {
+            file.strRefusal = std::string("--in-place keeps the format its name says (") +
+                              (FormatExtension(file.format) + 1) + "), not " + (FormatExtension(*format) + 1);
+            continue;
+        }
         const FileIdentity identity = IdentityOf(inputs[i]);
         if (!identity.bExists)
             continue;

@@ -37,8 +37,8 @@ struct PlannedFile {
     std::string strRefusal;  // not empty: this input is not processed, for this reason
 };
 
-// --in-place: each input its own output, in the format its name says (format, when given,
-// for every one); a file named twice is refused the second time.
+// --in-place: each input its own output, in the format its name says (a format given that
+// differs refuses the file); a file named twice is refused the second time.
 std::vector<PlannedFile> PlanInPlace(const std::vector<std::string>& inputs, std::optional<PictureFormat> format,
                                      const std::vector<std::string>& labels);
 

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "batch/fd_io.h"
+#include "files/fd_io.h"
 #include "engine/bmp_io.h"
 #include "engine/image_engine.h"
 #include "engine/ppm_io.h"

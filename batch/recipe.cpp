@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "batch/quote_name.h"
+#include "files/quote_name.h"
 
 bool IsRecipeFlag(const std::string& strName)
 {

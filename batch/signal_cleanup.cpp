@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 
 #include <pthread.h>
 #include <unistd.h>
@@ -15,23 +14,7 @@ namespace {
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Everything the handler reads is plain static memory: no allocation, no locks.
-struct PendingSlot {
-    char szPath[PATH_MAX];
-    volatile sig_atomic_t bArmed;
-};
-PendingSlot g_pending[kMaxJobs];
 std::atomic<bool> g_bInstalled{false};
-// Arming and disarming against the waiting main thread's cleanup; the handler needs no
-// lock: it runs only on the main thread, and never inside its SignalBlock.
-std::recursive_mutex g_pendingLock;
-
-void RemovePendingFiles()
-{
-    for (PendingSlot& slot : g_pending)
-        if (slot.bArmed)
-            unlink(slot.szPath);
-}
 
 void RestoreDefault(int nSignal)
 {
@@ -81,37 +64,6 @@ void InstallSignalCleanup()
     g_bInstalled = true;
 }
 
-SignalBlock::SignalBlock()
-{
-    // m_blocked already holds this thread's signals back.
-    g_pendingLock.lock();
-}
-
-SignalBlock::~SignalBlock()
-{
-    g_pendingLock.unlock();
-}
-
-int ArmPendingFile(const char* pszPath)
-{
-    const size_t nLength = std::strlen(pszPath);
-    if (nLength >= PATH_MAX)
-        return -1;
-    for (int i = 0; i < kMaxJobs; ++i)
-        if (!g_pending[i].bArmed) {
-            std::memcpy(g_pending[i].szPath, pszPath, nLength + 1);
-            g_pending[i].bArmed = 1;
-            return i;
-        }
-    return -1;
-}
-
-void DisarmPendingFile(int nSlot)
-{
-    if (nSlot >= 0 && nSlot < kMaxJobs)
-        g_pending[nSlot].bArmed = 0;
-}
-
 void WaitForCleanupSignal(std::chrono::milliseconds timeout)
 {
     if (!g_bInstalled)
@@ -126,7 +78,7 @@ void WaitForCleanupSignal(std::chrono::milliseconds timeout)
     struct sigaction current;
     if (sigaction(nSignal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
         return;
-    g_pendingLock.lock();  // no file half armed or half renamed; held until the end
+    LockPendingFilesForGood();  // no file half armed or half renamed
     RemovePendingFiles();
     DieBySignal(nSignal);
 }

@@ -11,6 +11,7 @@
 #include <getopt.h>
 
 #include "batch/signal_cleanup.h"
+#include "files/quote_name.h"
 #include "batch/target_size.h"
 #include "cli/parse_int.h"
 #include "cli/recipe_file.h"
@@ -87,14 +88,14 @@ bool ApplyStackOption(int nOption, const char* pszValue, BatchOptions* pOptions,
             break;
         }
         if (!ParseIntInRange(pszValue, 1, 8, &nValue) || (nValue & (nValue - 1)) != 0) {
-            *pError = std::string("the reduction must be 1, 2, 4, 8 or auto, not '") + pszValue + "'";
+            *pError = std::string("the reduction must be 1, 2, 4, 8 or auto, not ") + QuoteNameAlways(pszValue);
             return false;
         }
         pOptions->nReduce = static_cast<int>(nValue);
         break;
     case 'q':
         if (!ParseIntInRange(pszValue, 1, 100, &nValue)) {
-            *pError = std::string("the quality must be an integer from 1 to 100, not '") + pszValue + "'";
+            *pError = std::string("the quality must be an integer from 1 to 100, not ") + QuoteNameAlways(pszValue);
             return false;
         }
         pOptions->nQuality = static_cast<int>(nValue);
@@ -108,7 +109,7 @@ bool ApplyStackOption(int nOption, const char* pszValue, BatchOptions* pOptions,
     }
     case kSeed:
         if (!ParseIntInRange(pszValue, 0, 4294967295L, &nValue)) {
-            *pError = std::string("the seed must be an integer from 0 to 4294967295, not '") + pszValue + "'";
+            *pError = std::string("the seed must be an integer from 0 to 4294967295, not ") + QuoteNameAlways(pszValue);
             return false;
         }
         pOptions->seed = static_cast<unsigned>(nValue);
@@ -137,7 +138,7 @@ bool ApplyRecipeOption(const std::string& strName, const std::string& strValue, 
         pOptions->bStripGps = true;
         return true;
     }
-    *pError = "a recipe holds only -r, -q, -e, --seed, --strip and --strip-gps, not '" + strName + "'";
+    *pError = "a recipe holds only -r, -q, -e, --seed, --strip and --strip-gps, not " + QuoteNameAlways(strName);
     return false;
 }
 
@@ -177,7 +178,10 @@ const char* BatchUsage()
         "  -p, --preserve      outputs keep their input's modification and access times\n"
         "      --in-place      replace each input by its result (mode, owner and times\n"
         "                      kept; the effects are lossy); not with -o\n"
-        "      --backup SUFFIX with --in-place: keep each original as NAME SUFFIX\n"
+        "      --backup B      with --in-place: keep each original as NAME.~N~\n"
+        "                      (B numbered), NAME~ (simple), either (existing:\n"
+        "                      numbered when there are numbered ones) or NAME SUFFIX\n"
+        "                      (B a name's end); a backup never replaces a file\n"
         "      --strict        a JPEG input the library warns about (damaged, cut short)\n"
         "                      is not written and counts as failed\n"
         "  -j, --jobs N        files at once, each on a thread (default: one per core)\n"
@@ -254,7 +258,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
             break;
         case kMaxPixels:
             if (!ParseIntInRange(optarg, 1, LONG_MAX, &nValue)) {
-                *pError = std::string("the pixel limit must be a positive integer, not '") + optarg + "'";
+                *pError = std::string("the pixel limit must be a positive integer, not ") + QuoteNameAlways(optarg);
                 return false;
             }
             options.nMaxPixels = nValue;
@@ -269,7 +273,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         case 'f': {
             const std::string strFormat = optarg;
             if (strFormat != "jpg" && strFormat != "jpeg" && strFormat != "bmp" && strFormat != "ppm") {
-                *pError = "the format must be jpg, bmp or ppm, not '" + strFormat + "'";
+                *pError = "the format must be jpg, bmp or ppm, not " + QuoteNameAlways(strFormat);
                 return false;
             }
             options.format = strFormat;
@@ -277,7 +281,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         }
         case kSuffix:
             if (std::strchr(optarg, '/')) {
-                *pError = std::string("the suffix cannot contain '/': '") + optarg + "'";
+                *pError = std::string("the suffix cannot contain '/': ") + QuoteNameAlways(optarg);
                 return false;
             }
             options.strSuffix = optarg;
@@ -285,7 +289,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         case 'j':
             if (!ParseIntInRange(optarg, 1, kMaxJobs, &nValue)) {
                 *pError = std::string("the number of jobs must be an integer from 1 to ") + std::to_string(kMaxJobs) +
-                          ", not '" + optarg + "'";
+                          ", not " + QuoteNameAlways(optarg);
                 return false;
             }
             options.nJobs = static_cast<int>(nValue);
@@ -303,17 +307,18 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         case 'R': options.bRecursive = true; break;
         case kInPlace: options.bInPlace = true; break;
         case kBackup:
-            if (!*optarg || std::strchr(optarg, '/')) {
-                *pError = std::string("the backup suffix must be a name's end, not '") + optarg + "'";
-                return false;
+            if (const std::optional<BackupRule> rule = BackupRuleFrom(optarg)) {
+                options.backup = *rule;
+                break;
             }
-            options.strBackupSuffix = optarg;
-            break;
+            *pError = std::string("the backup suffix must be a name's end (or numbered, existing, simple), not ") +
+                      QuoteNameAlways(optarg);
+            return false;
         case kProgressive: options.encoding.bProgressive = true; break;
         case kOptimize: options.encoding.bOptimize = true; break;
         case kSampling:
             if (std::strcmp(optarg, "444") != 0 && std::strcmp(optarg, "422") != 0 && std::strcmp(optarg, "420") != 0) {
-                *pError = std::string("the sampling must be 444, 422 or 420, not '") + optarg + "'";
+                *pError = std::string("the sampling must be 444, 422 or 420, not ") + QuoteNameAlways(optarg);
                 return false;
             }
             options.encoding.nSampling = std::atoi(optarg);
@@ -324,7 +329,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
             long nBoxWidth = 0, nBoxHeight = 0;
             if (nX == std::string::npos || !ParseIntInRange(strSize.substr(0, nX).c_str(), 1, 65535, &nBoxWidth) ||
                 !ParseIntInRange(strSize.substr(nX + 1).c_str(), 1, 65535, &nBoxHeight)) {
-                *pError = "the size must be WIDTHxHEIGHT, each from 1 to 65535, not '" + strSize + "'";
+                *pError = "the size must be WIDTHxHEIGHT, each from 1 to 65535, not " + QuoteNameAlways(strSize);
                 return false;
             }
             options.nMaxWidth = static_cast<int>(nBoxWidth);
@@ -333,7 +338,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         }
         case kTargetSize:
             if (!ParseByteSize(optarg, &options.nTargetBytes)) {
-                *pError = std::string("the target size must be a number of bytes with k or M, not '") + optarg + "'";
+                *pError = std::string("the target size must be a number of bytes with k or M, not ") + QuoteNameAlways(optarg);
                 return false;
             }
             options.strTargetSize = optarg;
@@ -343,10 +348,16 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         case 'h': options.bHelp = true; break;
         case kVersion: options.bVersion = true; break;
         case ':':
-            *pError = "option '" + OptionGiven(argv[optind - 1]) + "' needs a value";
+            *pError = "option " + QuoteNameAlways(OptionGiven(argv[optind - 1])) + " needs a value";
             return false;
         default:
-            *pError = "unknown option '" + (optopt ? std::string("-") + char(optopt) : OptionGiven(argv[optind - 1])) + "'";
+            // A long option given a value it does not take comes back as its own number.
+            if (optopt >= kSeed || (optopt > 0 && std::strchr("r:q:e:o:f:j:0nvhpR", optopt) && optopt != ':'))
+                *pError = "option " + QuoteNameAlways(OptionGiven(argv[optind - 1])) + " takes no value";
+            else
+                *pError = "unknown option " +
+                          QuoteNameAlways(optopt > 0 && optopt < 128 ? std::string("-") + char(optopt)
+                                                                     : OptionGiven(argv[optind - 1]));
             return false;
         }
     }
@@ -360,7 +371,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         *pError = std::string("--in-place cannot go with ") + (options.output ? "-o" : "--no-clobber");
         return false;
     }
-    if (!options.strBackupSuffix.empty() && !options.bInPlace) {
+    if (options.backup.kind != BackupRule::Kind::None && !options.bInPlace) {
         *pError = "--backup goes with --in-place";
         return false;
     }

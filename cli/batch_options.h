@@ -8,6 +8,7 @@
 
 #include "cli/effect_request.h"
 #include "engine/image_engine.h"
+#include "files/backup_name.h"
 
 struct BatchOptions {
     int nReduce = 1;  // 0: auto
@@ -35,7 +36,7 @@ struct BatchOptions {
     bool bPreserve = false;
     bool bRecursive = false;
     bool bInPlace = false;
-    std::string strBackupSuffix;  // --backup
+    BackupRule backup;  // --backup
     bool bUnique = false;
     bool bVerbose = false;
     bool bQuiet = false;

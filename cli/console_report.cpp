@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "batch/fd_io.h"
-#include "batch/quote_name.h"
+#include "files/fd_io.h"
+#include "files/quote_name.h"
 
 namespace {
 

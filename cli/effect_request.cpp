@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/parse_int.h"
+#include "files/quote_name.h"
 #include "settings/effect_params.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool ParseEffectRequest(const std::string& strText, EffectRequest* pRequest, std
         if (strName == effect.pszBatchName)
             pEffect = &effect;
     if (!pEffect) {
-        *pError = "unknown effect '" + strName + "' (" + EffectNames() + ")";
+        *pError = "unknown effect " + QuoteNameAlways(strName) + " (" + EffectNames() + ")";
         return false;
     }
 
@@ -56,7 +57,7 @@ bool ParseEffectRequest(const std::string& strText, EffectRequest* pRequest, std
     if (nColon != std::string::npos) {
         const std::vector<std::string> parts = SplitCommas(strText.substr(nColon + 1));
         if (parts.size() > pEffect->params.size()) {
-            *pError = "effect '" + strName + "' takes at most " +
+            *pError = "effect " + QuoteNameAlways(strName) + " takes at most " +
                       std::to_string(pEffect->params.size()) + " value(s)";
             return false;
         }
@@ -66,7 +67,7 @@ bool ParseEffectRequest(const std::string& strText, EffectRequest* pRequest, std
             if (!ParseIntInRange(parts[i].c_str(), param.nMin, param.nMax, &nValue)) {
                 *pError = strName + " " + param.pszBatchName + " must be an integer from " +
                           std::to_string(param.nMin) + " to " + std::to_string(param.nMax) +
-                          ", not '" + parts[i] + "'";
+                          ", not " + QuoteNameAlways(parts[i]);
                 return false;
             }
             request.nValues[i] = static_cast<int>(nValue);

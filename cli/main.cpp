@@ -13,13 +13,14 @@
 #include <unistd.h>
 
 #include "batch/batch_run.h"
-#include "batch/quote_name.h"
+#include "files/quote_name.h"
 #include "batch/signal_cleanup.h"
 #include "cli/batch_options.h"
 #include "cli/console_report.h"
 #include "cli/folder_walk.h"
 #include "cli/name_list.h"
 #include "cli/standard_input.h"
+#include "cli/tree_plan.h"
 
 namespace {
 
@@ -112,16 +113,19 @@ int main(int argc, char** argv)
     if (nStandardInputs > 1)
         return UsageError("standard input can be read only once");
     std::vector<std::string> subfolders;
+    std::vector<std::string> problems;  // a folder that could not be read fails as an entry
     if (options.bRecursive) {
-        std::vector<WalkedInput> walked;
-        if (!WalkInputs(inputs, &walked, &strError))
-            return UsageError(strError);
+        // The output folder is never walked, so a run never reads its own earlier results.
+        const std::vector<WalkedInput> walked = WalkInputs(inputs, options.output.value_or(std::string()));
         inputs.clear();
         for (const WalkedInput& input : walked) {
             inputs.push_back(input.strPath);
             subfolders.push_back(input.strSubfolder);
+            problems.push_back(input.strProblem);
         }
     }
+    if (!options.bInPlace)
+        KeepFirstOfEachFile(&inputs, &subfolders, &problems);
     // An empty list (a find that matched nothing) is a run with nothing to do.
 
     OutputRule rule;
@@ -184,11 +188,14 @@ int main(int argc, char** argv)
     settings.bKeepExisting = options.bNoClobber;
     settings.bStrict = options.bStrict;
     settings.bPreserveTimes = options.bPreserve || options.bInPlace;
-    settings.strBackupSuffix = options.strBackupSuffix;
+    settings.backup = options.backup;
     settings.nJobs = options.nJobs ? options.nJobs : CoreCount();
     settings.steps = options.effects;
-    const std::vector<PlannedFile> plan = options.bInPlace ? PlanInPlace(inputs, rule.format, labels)
-                                                           : PlanOutputs(inputs, rule, labels, subfolders);
+    std::vector<PlannedFile> plan = options.bInPlace ? PlanInPlace(inputs, rule.format, labels)
+                                                     : PlanOutputs(inputs, rule, labels, subfolders);
+    for (size_t i = 0; i < problems.size(); ++i)
+        if (!problems[i].empty())
+            plan[i].strRefusal = problems[i];
 
     if (options.bDryRun) {
         // The stack once, as the options that make it, then every name.
@@ -223,11 +230,14 @@ int main(int argc, char** argv)
 
     // The mirrored tree's folders; one that cannot be made fails its files when they are written.
     if (rule.kind == OutputRule::Kind::Folder && !subfolders.empty()) {
+        // Refused before any folder is made: a link in the tree may lead anywhere.
+        RefuseOutsideFolder(rule.strPath, &plan);
         for (const PlannedFile& file : plan) {
             std::error_code error;
             if (file.strRefusal.empty())
                 std::filesystem::create_directories(std::filesystem::path(file.strOutput).parent_path(), error);
         }
+        RefuseOutsideFolder(rule.strPath, &plan);
     }
     InstallSignalCleanup();
     const Verbosity verbosity =

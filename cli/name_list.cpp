@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "batch/quote_name.h"
+#include "files/quote_name.h"
 
 bool ReadNameList(const std::string& strPath, bool bNullSeparated, std::vector<std::string>* pNames,
                   std::string* pError)

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "batch/quote_name.h"
+#include "files/quote_name.h"
 #include "batch/recipe.h"
 #include "cli/batch_options.h"
 

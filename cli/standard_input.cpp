@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "batch/fd_io.h"
+#include "files/fd_io.h"
 
 namespace {
 

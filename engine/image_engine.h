@@ -172,6 +172,8 @@ public:
     int64_t m_nMaxPixels = kDefaultMaxPixels;
     // The last LoadJpeg's fatal library message, or why the file could not be opened.
     std::string m_strJpegError;
+    // Why the last SaveJpeg failed, in a few words.
+    std::string m_strSaveError;
     // The JPEG library's messages (warnings, the encoder's failures); unset: standard error.
     std::function<void(const std::string&)> m_onJpegMessage;
 

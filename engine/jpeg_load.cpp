@@ -232,14 +232,19 @@ bool Decode(LoadState* pState, int nDenom, int64_t nMaxPixels, const CImageEngin
     const int nWidth = static_cast<int>(pInfo->output_width);
     const int nHeight = static_cast<int>(pInfo->output_height);
     pState->pDib = DibImage::CreateForOverwrite(nWidth, nHeight).release();
-    if (!pState->pDib)
+    if (!pState->pDib) {
+        pState->strReason = "not enough memory for a picture of " + std::to_string(nWidth) + " × " +
+                            std::to_string(nHeight);
         return false;
+    }
     const bool bDirect = pInfo->out_color_space == JCS_EXT_BGR;
     if (!bDirect) {
         pState->pRow = static_cast<uint8_t*>(
             std::malloc(static_cast<size_t>(nWidth) * static_cast<size_t>(pInfo->output_components)));
-        if (!pState->pRow)
+        if (!pState->pRow) {
+            pState->strReason = "not enough memory";
             return false;
+        }
     }
 
     if (follower.onStart)

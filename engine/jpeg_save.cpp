@@ -4,17 +4,18 @@
 // A fatal library error (a full disk, say) jumps back here: the library's message goes
 // to stderr as always, but the process lives on and no partial file is left behind.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <utility>
 
-#include <sys/stat.h>
-
 #include "engine/image_engine.h"
 #include "engine/jpeg_error.h"
 #include "engine/jpeg_markers.h"
+#include "files/safe_file.h"
 
 namespace {
 
@@ -99,36 +100,52 @@ bool Encode(SaveState* pState, const uint8_t* pBits, int nWidth, int nHeight, in
     return true;
 }
 
-// Writes a file; the state holds the metadata and the message sink.
+// Writes a file through the safe write: the old file at the name stays until the new one
+// is complete and on the disk. The state holds the metadata and the message sink; *pWhy
+// says why a save failed.
 int SaveToFile(SaveState& state, const std::string& strPath, int nQuality, const uint8_t* pBits, int nWidth,
-               int nHeight)
+               int nHeight, std::string* pWhy)
 {
+    pWhy->clear();
     if (setjmp(state.error.jump)) {
         // Only creating the object can fail here (no memory); nothing was opened yet.
+        *pWhy = "not enough memory";
         return -1;
     }
     jpeg_create_compress(&state.info);
     state.bCreated = true;
 
-    state.pFile = std::fopen(strPath.c_str(), "wb");
+    CSafeFile file(strPath);
+    if (!file.Open(pWhy)) {
+        JpegReport(state.error, "can't open " + strPath);
+        jpeg_destroy_compress(&state.info);
+        return -2;
+    }
+    state.pFile = std::fopen(file.WritePath().c_str(), "wb");
     if (!state.pFile) {
+        *pWhy = std::strerror(errno);
         JpegReport(state.error, "can't open " + strPath);
         jpeg_destroy_compress(&state.info);
         return -2;
     }
 
     bool bWritten = Encode(&state, pBits, nWidth, nHeight, nQuality);
+    if (!bWritten)
+        *pWhy = state.error.szMessage;
     // A full disk often shows only when the last buffered bytes go out.
-    if (std::fclose(state.pFile) != 0 && bWritten) {
+    const bool bFlushed = std::fflush(state.pFile) == 0 && !std::ferror(state.pFile);
+    const int nFlushError = errno;
+    if ((std::fclose(state.pFile) != 0 || !bFlushed) && bWritten) {
         JpegReport(state.error, "Output file write error --- out of disk space?");
+        *pWhy = std::strerror(bFlushed ? errno : nFlushError);
         bWritten = false;
     }
+    state.pFile = nullptr;
     jpeg_destroy_compress(&state.info);
-    if (!bWritten) {
-        // Only a regular file is ours to remove: a device such as /dev/full is not.
-        struct stat info;
-        if (stat(strPath.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            std::remove(strPath.c_str());
+    if (!bWritten)
+        return -3;  // the file goes with its writer: nothing is left behind
+    if (file.Commit(pWhy) != CSafeFile::Result::Done) {
+        JpegReport(state.error, *pWhy);
         return -3;
     }
     return 0;
@@ -141,15 +158,17 @@ int CImageEngine::SaveJpeg(const std::string& strPath, int nQuality, CBitmap* pH
     if (pHolder == m_pWork.get())
         CompleteWorkBehind();
     BITMAP picture;
-    if (!pHolder || !pHolder->GetObject(&picture))
+    if (!pHolder || !pHolder->GetObject(&picture)) {
+        m_strSaveError = "there is no picture to save";
         return -4;
+    }
     m_nWidth = picture.bmWidth;
     m_nHeight = picture.bmHeight;
 
     SaveState state;
     PrepareState(&state, m_bStripMetadata ? MetadataToWrite{} : PrepareMetadata(m_metadata, m_nWidth, m_nHeight, m_bStripGps),
                  m_encoding, &m_onJpegMessage);
-    return SaveToFile(state, strPath, nQuality, picture.bmBits, m_nWidth, m_nHeight);
+    return SaveToFile(state, strPath, nQuality, picture.bmBits, m_nWidth, m_nHeight, &m_strSaveError);
 }
 
 int CImageEngine::SaveJpegFollowing(const std::string& strPath, int nQuality, const DibImage& dib,
@@ -161,7 +180,8 @@ int CImageEngine::SaveJpegFollowing(const std::string& strPath, int nQuality, co
                  m_bStripMetadata ? MetadataToWrite{} : PrepareMetadata(metadata, dib.Width(), dib.Height(), m_bStripGps),
                  m_encoding, &onMessage);
     state.pRowsReady = &rowsReady;
-    return SaveToFile(state, strPath, nQuality, dib.Bits(), dib.Width(), dib.Height());
+    std::string strWhy;
+    return SaveToFile(state, strPath, nQuality, dib.Bits(), dib.Width(), dib.Height(), &strWhy);
 }
 
 int CImageEngine::SaveJpegToMemory(std::vector<uint8_t>* pBytes, int nQuality, CBitmap* pHolder)

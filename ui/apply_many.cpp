@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 #include "batch/batch_run.h"
-#include "batch/quote_name.h"
+#include "files/quote_name.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_dialog.h"
 #include "platform/translation.h"

@@ -212,8 +212,9 @@ void CRetouchDlg::OnSave()
     m_strOutName = dlg.GetFileName();
     CompleteWork();
     // The bare name lands in the folder where the dialog was confirmed (the working folder).
+    // A failed save leaves the file that was there as it was; the message says why.
     if (m_engine.SaveJpeg(m_strOutName, AppSettings.CompressRate, m_engine.m_pWork.get()) < 0)
-        ShowMessageBox(this, "ファイルの保存に失敗しました。", kCaption, MB_OK | MB_ICONERROR);
+        ShowMessageBox(this, "ファイルの保存に失敗しました。\n" + m_engine.m_strSaveError, kCaption, MB_OK | MB_ICONERROR);
 }
 
 void CRetouchDlg::OnExit()

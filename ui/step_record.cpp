@@ -3,10 +3,9 @@
 // picture or reduction starts a new list. "レシピを保存..." writes them for the batch tool.
 #include "ui/step_record.h"
 
-#include <fstream>
-
 #include "batch/recipe.h"
 #include "engine/image_engine.h"
+#include "files/whole_file.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_dialog.h"
 #include "platform/win_types.h"
@@ -56,9 +55,7 @@ void CStepRecord::SaveRecipe(QWidget* pParent, int nQuality, const SaveChoices& 
     CFileDialog dlg(false, "txt", strName.c_str(), OFN_OVERWRITEPROMPT, "レシピ(*.txt)|*.txt|全て(*.*)|*.*||", pParent);
     if (dlg.DoModal() != IDOK)
         return;
-    std::ofstream file(dlg.GetPathName(), std::ios::binary | std::ios::trunc);
-    file << strText;
-    file.close();
-    if (!file)
-        ShowMessageBox(pParent, "レシピの保存に失敗しました。", "通知", MB_OK | MB_ICONERROR);
+    std::string strWhy;
+    if (!WriteWholeFile(dlg.GetPathName(), strText, &strWhy))
+        ShowMessageBox(pParent, "レシピの保存に失敗しました。\n" + strWhy, "通知", MB_OK | MB_ICONERROR);
 }

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "batch/output_names.h"
-#include "batch/temp_output.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -131,38 +130,3 @@ TEST_F(OutputNames, FolderFileAndFormatRules)
     EXPECT_FALSE(FormatFromName("gif"));
 }
 
-TEST_F(OutputNames, TemporaryNameFitsWheneverTheNameFits)
-{
-    for (size_t nLength : {1u, 5u, 246u, 247u, 248u, 250u, 255u}) {
-        const std::string strName(nLength, 'a');
-        const std::string strTemplate = TempNameTemplate(strName, NAME_MAX);
-        EXPECT_LE(strTemplate.size(), size_t(NAME_MAX)) << nLength;
-        EXPECT_EQ(strTemplate[0], '.');  // hidden
-        TempOutput temp;
-        std::string strError;
-        ASSERT_TRUE(temp.Create(m_dir.Path("out"), strName, &strError)) << nLength << ": " << strError;
-        WriteFileBytes(temp.Path(), "picture");
-        ASSERT_EQ(temp.MoveTo(m_dir.Path("out/") + strName, false, &strError), TempOutput::Commit::Done) << strError;
-        EXPECT_EQ(ReadFileBytes(m_dir.Path("out/") + strName), "picture");
-    }
-    // Only the results are left.
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path("out")), fs::directory_iterator()), 7);
-}
-
-TEST_F(OutputNames, KeepingAnExistingOutputLeavesItAndNoTemporaryFile)
-{
-    WriteFileBytes(m_dir.Path("out/old.jpg"), "old");
-    std::string strError;
-    {
-        TempOutput temp;
-        ASSERT_TRUE(temp.Create(m_dir.Path("out"), "old.jpg", &strError));
-        WriteFileBytes(temp.Path(), "new");
-        EXPECT_EQ(temp.MoveTo(m_dir.Path("out/old.jpg"), true, &strError), TempOutput::Commit::TargetExists);
-    }
-    {
-        TempOutput temp;  // dropped without being put in place
-        ASSERT_TRUE(temp.Create(m_dir.Path("out"), "other.jpg", &strError));
-    }
-    EXPECT_EQ(ReadFileBytes(m_dir.Path("out/old.jpg")), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path("out")), fs::directory_iterator()), 1);
-}

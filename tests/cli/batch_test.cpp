@@ -54,7 +54,7 @@ TEST_F(BatchTool, ExitCodesAndMessages)
         {{strPhoto, "--max-pixels", "0"}, "pixel limit must be a positive integer"},
         {{strPhoto, "--max-pixels=lots"}, "pixel limit must be a positive integer"},
         {{strPhoto, "-o", m_dir.Path("out.png")}, "unknown output format"},
-        {{strPhoto, strPhoto, "-o", m_dir.Path("out.jpg")}, "existing folder"},
+        {{strPhoto, Photo("other.jpg"), "-o", m_dir.Path("out.jpg")}, "existing folder"},
     };
     for (const Usage& u : usages) {
         const RunResult result = RunBatch(u.args);

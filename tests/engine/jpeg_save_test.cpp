@@ -1,6 +1,7 @@
 // Encoding: what reaches the file, and every way a save can fail.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "engine/image_engine.h"
+#include "files/safe_file.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -92,8 +94,9 @@ TEST(SaveJpeg, SmallAndTallPicturesSaveCompletely)
     ASSERT_EQ(engine.SaveJpeg(dir.Path("three.jpg"), 100, pHolder.get()), 0);
     ASSERT_TRUE(engine.LoadJpeg(dir.Path("three.jpg"), 1));
     for (int x = 0; x < 3; ++x)
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(Pixel(engine, x, 0)[k], 20 + 100 * x, 10) << x;
+        }
 }
 
 TEST(SaveJpeg, LowerQualityGivesASmallerFile)
@@ -143,25 +146,74 @@ TEST(SaveJpeg, EmptyHolderWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(dir.Path("none.jpg")));
 }
 
-TEST(SaveJpeg, WriteFailureLeavesNoPartialFile)
+TEST(SaveJpeg, AFailedSaveLeavesTheOldFileWholeAndNothingBeside)
+{
+    // A file-size limit makes writes fail part-way, like a disk that fills up; the hook fails
+    // the flush to the disk, the link and the rename that put the file in place.
+    static SafeFileStep s_step;
+    const struct Case {
+        const char* pName;
+        bool bSizeLimit;
+        SafeFileStep step;
+    } cases[] = {{"disk full", true, SafeFileStep::Create}, {"flush", false, SafeFileStep::Sync},
+                 {"link", false, SafeFileStep::Link}, {"rename", false, SafeFileStep::Rename}};
+    for (const Case& c : cases) {
+        for (const bool bExisting : {false, true}) {
+            TempDir dir;
+            CImageEngine engine;
+            auto pHolder =
+                MakeHolder(400, 400, [](int x, int i) { return Rgb{uint8_t(x * 7), uint8_t(i * 3), uint8_t(x ^ i)}; });
+            const std::string strPath = dir.Path("photo.jpg");
+            if (bExisting) {
+                WriteFileBytes(strPath, "the photo before");
+                chmod(strPath.c_str(), 0600);
+            }
+            struct rlimit old;
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+            void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit small = old;
+            small.rlim_cur = 2000;
+            if (c.bSizeLimit) {
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            }
+            s_step = c.step;
+            if (!c.bSizeLimit)
+                SetSafeFileFaultHook([](SafeFileStep step) { return step == s_step ? EIO : 0; });
+            testing::internal::CaptureStderr();
+            const int nResult = engine.SaveJpeg(strPath, 95, pHolder.get());
+            testing::internal::GetCapturedStderr();
+            SetSafeFileFaultHook(nullptr);
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+            EXPECT_EQ(nResult, -3) << c.pName;
+            EXPECT_FALSE(engine.m_strSaveError.empty()) << c.pName;
+            if (!c.bSizeLimit) {
+                EXPECT_NE(engine.m_strSaveError.find(std::strerror(EIO)), std::string::npos) << engine.m_strSaveError;
+            }
+            EXPECT_EQ(std::filesystem::exists(strPath), bExisting) << c.pName;
+            if (bExisting) {
+                EXPECT_EQ(ReadFileBytes(strPath), "the photo before") << c.pName;
+            }
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+                      bExisting ? 1 : 0)
+                << c.pName;
+        }
+    }
+}
+
+TEST(SaveJpeg, SavingOverAPrivatePhotoKeepsItPrivate)
 {
     TempDir dir;
     CImageEngine engine;
-    auto pHolder = MakeHolder(400, 400, [](int x, int i) { return Rgb{uint8_t(x * 7), uint8_t(i * 3), uint8_t(x ^ i)}; });
-    // A file-size limit makes writes fail part-way, like a disk that fills up.
-    struct rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 2000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    testing::internal::CaptureStderr();
-    const int nResult = engine.SaveJpeg(dir.Path("partial.jpg"), 95, pHolder.get());
-    testing::internal::GetCapturedStderr();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(nResult, -3);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path("partial.jpg")));
+    auto pHolder = MakeHolder(16, 16, [](int x, int i) { return Rgb{uint8_t(x), uint8_t(i), 0}; });
+    const std::string strPath = dir.Path("private.jpg");
+    WriteFileBytes(strPath, "old");
+    ASSERT_EQ(chmod(strPath.c_str(), 0600), 0);
+    ASSERT_EQ(engine.SaveJpeg(strPath, 60, pHolder.get()), 0);
+    struct stat info {};
+    ASSERT_EQ(stat(strPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadFileBytes(strPath).substr(0, 2), "\xFF\xD8");
 }
 
 TEST(SaveJpegToMemory, GivesTheFileBytesExactly)

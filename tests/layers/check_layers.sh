@@ -16,14 +16,15 @@ check() {
     done
   done
 }
+check files
 check picture
 check effects picture
 check settings effects picture
-check engine settings effects picture
-check batch engine settings effects picture
+check engine files settings effects picture
+check batch files engine settings effects picture
 check platform
 check res platform
-check ui res platform batch engine settings effects picture
-check cli batch engine settings effects picture
+check ui res platform batch engine files settings effects picture
+check cli batch engine files settings effects picture
 check app ui res platform
 exit $status

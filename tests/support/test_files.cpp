@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <jpeglib.h>
 
 bool WriteTestJpeg(const std::string& strPath, int nWidth, int nHeight,
@@ -112,4 +114,18 @@ TempDir::~TempDir()
 {
     std::error_code error;
     std::filesystem::remove_all(m_strPath, error);
+}
+
+std::set<std::string> FolderNames(const std::string& strFolder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+unsigned FileMode(const std::string& strPath)
+{
+    struct stat info {};
+    return stat(strPath.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 struct Rgb {
@@ -22,6 +23,10 @@ bool WriteTestJpeg(const std::string& strPath, int nWidth, int nHeight);
 
 std::string ReadFileBytes(const std::string& strPath);
 void WriteFileBytes(const std::string& strPath, const std::string& strBytes);
+// The names in a folder, hidden ones too.
+std::set<std::string> FolderNames(const std::string& strFolder);
+// A file's permission bits, or 0 when it is not there.
+unsigned FileMode(const std::string& strPath);
 
 // A fresh empty folder for one test, removed with its contents by the destructor.
 class TempDir {

@@ -5,6 +5,10 @@
 #include <QLineEdit>
 #include <QProcess>
 
+#include <cerrno>
+#include <cstring>
+
+#include "files/safe_file.h"
 #include "res/resource.h"
 #include "settings/app_settings.h"
 #include "tests/support/photo_files.h"
@@ -159,10 +163,25 @@ void FileCommandsTest::failedSaveIsReported()
     g_answers.fileAnswers = {Path("taken.jpg")};
     Click(IDOK);
     QCOMPARE(g_answers.boxes.size(), size_t(1));
-    QCOMPARE(g_answers.boxes[0].strText, std::string("ファイルの保存に失敗しました。"));
+    // The message says why, on its second line.
+    QCOMPARE(g_answers.boxes[0].strText, std::string("ファイルの保存に失敗しました。\ncannot put the result in place: ") +
+                                             std::strerror(EISDIR));
     QCOMPARE(g_answers.boxes[0].strCaption, std::string("通知"));
     QCOMPARE(g_answers.boxes[0].nType, MB_OK | MB_ICONERROR);
     QCOMPARE(dlg.m_strOutName, std::string("taken.jpg"));
+
+    // A save over a photo that fails on its way to the disk leaves that photo as it was
+    // and nothing beside it.
+    WriteFileBytes(Path("other.jpg"), "the photo before");
+    const QStringList before = QDir(m_pDir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    SetSafeFileFaultHook([](SafeFileStep step) { return step == SafeFileStep::Sync ? EIO : 0; });
+    g_answers.fileAnswers = {Path("other.jpg")};
+    Click(IDOK);
+    SetSafeFileFaultHook(nullptr);
+    QCOMPARE(g_answers.boxes.size(), size_t(2));
+    QVERIFY(g_answers.boxes[1].strText.find(std::strerror(EIO)) != std::string::npos);
+    QCOMPARE(ReadFileBytes(Path("other.jpg")), std::string("the photo before"));
+    QCOMPARE(QDir(m_pDir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 void FileCommandsTest::storedQualityFiveShowsFifty()

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "batch/quote_name.h"
+#include "files/quote_name.h"
 
 TEST(QuoteName, AsAShellReadsThem)
 {

@@ -1,4 +1,4 @@
-#include "batch/fd_io.h"
+#include "files/fd_io.h"
 
 #include <cerrno>
 

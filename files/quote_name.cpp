@@ -1,4 +1,4 @@
-#include "batch/quote_name.h"
+#include "files/quote_name.h"
 
 #include <cstdint>
 #include <cstring>
