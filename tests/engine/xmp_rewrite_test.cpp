@@ -122,8 +122,9 @@ TEST(XmpRewrite, EachLayoutComesOutAsItAlwaysDid)
             continue;
         EXPECT_EQ(*out, *row.expected);
         // What is left reads again, with nothing more to take out.
-        if (row.bRereads)
+        if (row.bRereads) {
             EXPECT_EQ(XmpNeedsEdit(*out, row.edit), std::optional<bool>(false)) << *out;
+        }
     }
 }
 
@@ -139,7 +140,7 @@ TEST(XmpRewrite, AnExtensionsGuidIsItsMd5)
         {"abc", "900150983CD24FB0D6963F7D28E17F72"},
         {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57EDF4A22BE3C955AC49DA2E2107B67A"sv},
+         "57EDF4A22BE3C955AC49DA2E2107B67A"},
         {std::string(55, 'x'), "04364420E25C512FD958A70738AA8F72"},
         {std::string(56, 'x'), "668A72D5BA17F08E62DABCAFAD6DB14B"},
         {std::string(63, 'x'), "7DC2CA208106A2F703567BDFF99D8981"},
