@@ -142,6 +142,45 @@ bool ApplyRecipeOption(const std::string& strName, const std::string& strValue, 
     return false;
 }
 
+namespace {
+
+// Applies the recipe's options in their order, as if given where --recipe stands; a --seed
+// beside an -e seeds that step only. False with a message for a file that cannot be read
+// or holds anything but the options a recipe may hold.
+bool ReadRecipeFile(const std::string& strPath, BatchOptions* pOptions, std::string* pError)
+{
+    std::vector<RecipeLine> lines;
+    if (!ReadRecipeLines(strPath, &lines, pError))
+        return false;
+    for (const RecipeLine& recipeLine : lines) {
+        auto lineError = [&](const std::string& strReason) {
+            *pError = RecipeFileError(strPath, recipeLine, strReason);
+            return false;
+        };
+        BatchOptions line;
+        for (const auto& [strName, strValue] : recipeLine.options) {
+            line.nReduce = pOptions->nReduce;
+            line.nQuality = pOptions->nQuality;
+            if (!ApplyRecipeOption(strName, strValue, &line, pError))
+                return lineError(*pError);
+            pOptions->nReduce = line.nReduce;
+            pOptions->nQuality = line.nQuality;
+            pOptions->bStrip |= line.bStrip;
+            pOptions->bStripGps |= line.bStripGps;
+        }
+        if (line.seed && line.effects.size() > 1)
+            return lineError("a seeded -e stands on a line of its own");
+        if (line.seed && line.effects.size() == 1)
+            line.effects[0].seed = line.seed;
+        else if (line.seed)
+            pOptions->seed = line.seed;
+        pOptions->effects.insert(pOptions->effects.end(), line.effects.begin(), line.effects.end());
+    }
+    return true;
+}
+
+}  // namespace
+
 const char* BatchUsage()
 {
     static const std::string strUsage =

@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include "files/quote_name.h"
-#include "batch/recipe.h"
-#include "cli/batch_options.h"
 
 namespace {
 
@@ -55,41 +53,21 @@ bool ReadRecipeText(const std::string& strPath, std::string* pText, std::string*
 
 }  // namespace
 
-bool ReadRecipeFile(const std::string& strPath, BatchOptions* pOptions, std::string* pError)
+bool ReadRecipeLines(const std::string& strPath, std::vector<RecipeLine>* pLines, std::string* pError)
 {
     std::string strText;
     if (!ReadRecipeText(strPath, &strText, pError)) {
         *pError = "cannot read the recipe " + QuoteNameAlways(strPath) + ": " + *pError;
         return false;
     }
-    std::vector<RecipeLine> lines;
-    if (!SplitRecipe(strText, &lines, pError)) {
+    if (!SplitRecipe(strText, pLines, pError)) {
         *pError = QuoteName(strPath) + ":" + *pError;
         return false;
     }
-    for (const RecipeLine& recipeLine : lines) {
-        auto lineError = [&](const std::string& strReason) {
-            *pError = QuoteName(strPath) + ":" + RecipeLineError(recipeLine, strReason);
-            return false;
-        };
-        BatchOptions line;
-        for (const auto& [strName, strValue] : recipeLine.options) {
-            line.nReduce = pOptions->nReduce;
-            line.nQuality = pOptions->nQuality;
-            if (!ApplyRecipeOption(strName, strValue, &line, pError))
-                return lineError(*pError);
-            pOptions->nReduce = line.nReduce;
-            pOptions->nQuality = line.nQuality;
-            pOptions->bStrip |= line.bStrip;
-            pOptions->bStripGps |= line.bStripGps;
-        }
-        if (line.seed && line.effects.size() > 1)
-            return lineError("a seeded -e stands on a line of its own");
-        if (line.seed && line.effects.size() == 1)
-            line.effects[0].seed = line.seed;
-        else if (line.seed)
-            pOptions->seed = line.seed;
-        pOptions->effects.insert(pOptions->effects.end(), line.effects.begin(), line.effects.end());
-    }
     return true;
+}
+
+std::string RecipeFileError(const std::string& strPath, const RecipeLine& line, const std::string& strReason)
+{
+    return QuoteName(strPath) + ":" + RecipeLineError(line, strReason);
 }

@@ -1,11 +1,13 @@
-// Reading a recipe the window saved into the batch tool's options.
+// Reading a recipe the window saved: its lines of options, as written. What they do to the
+// batch tool's options is the command line's business (cli/batch_options.cpp).
 #pragma once
 
 #include <string>
+#include <vector>
 
-struct BatchOptions;
+#include "batch/recipe.h"
 
-// Applies the recipe's options in their order, as if given where --recipe stands; a --seed
-// beside an -e seeds that step only. False with a message for a file that cannot be read
-// or holds anything but -r, -q, -e and --seed.
-bool ReadRecipeFile(const std::string& strPath, BatchOptions* pOptions, std::string* pError);
+// The recipe's lines; false with a message for a file that cannot be read or split.
+bool ReadRecipeLines(const std::string& strPath, std::vector<RecipeLine>* pLines, std::string* pError);
+// The message for one of its lines: the file, the line and the reason.
+std::string RecipeFileError(const std::string& strPath, const RecipeLine& line, const std::string& strReason);

@@ -2,32 +2,16 @@
 // time, so that a file touches one full-size picture instead of two.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 
+#include "engine/row_view.h"
 #include "picture/dib_image.h"
 
 class CImageEngine;
 
 // Rows a step in place does at most: the size of its scratch picture.
 constexpr int kMaxStepRows = 256;
-
-// Memory rows of top rows [nTopBegin, nTopEnd), reaching nReach rows beyond them on each
-// side as far as the picture goes: where the effect reads to make them.
-struct RowView {
-    int nBegin, nEnd;  // memory rows, which run bottom-up
-};
-
-inline RowView ViewOfTopRows(int nHeight, int nReach, int nTopBegin, int nTopEnd)
-{
-    return {std::max(0, nHeight - nTopEnd - nReach), std::min(nHeight, nHeight - nTopBegin + nReach)};
-}
-
-inline bool IsBorderRow(int nHeight, int nReach, int nTopRow)
-{
-    return nTopRow < nReach || nTopRow >= nHeight - nReach;
-}
 
 // The result made in the source's own memory: each step goes to a small scratch picture and
 // back into the source, except its last nReach rows, which the next step still reads as

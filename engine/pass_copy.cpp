@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/in_place_result.h"
+#include "engine/row_view.h"
 #include "picture/dib_image.h"
 #include "picture/dib_layout.h"
 

@@ -1,28 +1,28 @@
 #include "engine/xmp_packet.h"
 
-#include <QCryptographicHash>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
-
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/md5.h"
+#include "engine/xml_reader.h"
+#include "engine/xml_writer.h"
+
 namespace {
 
-const QString kRdfNs = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
-const QString kXmlNs = QStringLiteral("http://www.w3.org/XML/1998/namespace");
-const QString kTiffNs = QStringLiteral("http://ns.adobe.com/tiff/1.0/");
-const QString kXmpNoteNs = QStringLiteral("http://ns.adobe.com/xmp/note/");
-const QString kGCameraNs = QStringLiteral("http://ns.google.com/photos/1.0/camera/");
+constexpr std::string_view kRdfNs = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+constexpr std::string_view kXmlNs = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kTiffNs = "http://ns.adobe.com/tiff/1.0/";
+constexpr std::string_view kXmpNoteNs = "http://ns.adobe.com/xmp/note/";
+constexpr std::string_view kGCameraNs = "http://ns.google.com/photos/1.0/camera/";
 
 // Namespaces whose every property describes a picture the saved file no longer holds: the
 // unedited original, its depth map, the container of appended items, a gain map.
-const QString kPictureNamespaces[] = {
-    QStringLiteral("http://ns.google.com/photos/1.0/image/"),
-    QStringLiteral("http://ns.google.com/photos/1.0/depthmap/"),
-    QStringLiteral("http://ns.google.com/photos/1.0/container/"),
-    QStringLiteral("http://ns.google.com/photos/1.0/container/item/"),
-    QStringLiteral("http://ns.adobe.com/hdr-gain-map/1.0/"),
+constexpr std::string_view kPictureNamespaces[] = {
+    "http://ns.google.com/photos/1.0/image/",
+    "http://ns.google.com/photos/1.0/depthmap/",
+    "http://ns.google.com/photos/1.0/container/",
+    "http://ns.google.com/photos/1.0/container/item/",
+    "http://ns.adobe.com/hdr-gain-map/1.0/",
 };
 
 constexpr size_t kExtensionHeaderBytes = kXmpExtensionSignature.size() + 32 + 4 + 4;
@@ -31,75 +31,186 @@ constexpr size_t kExtensionPieceBytes = 65400;
 // A segment's length field counts itself.
 constexpr size_t kMaxSegmentData = 65533;
 
-bool IsProperty(QStringView namespaceUri)
+bool IsProperty(std::string_view namespaceUri)
 {
-    return !namespaceUri.isEmpty() && namespaceUri != kRdfNs && namespaceUri != kXmlNs;
+    return !namespaceUri.empty() && namespaceUri != kRdfNs && namespaceUri != kXmlNs;
+}
+
+// Lower case in ASCII: Qt's full case mapping, which the names were once lowered with, turns
+// no other letter into one that the names below could match (U+0130 becomes i + U+0307).
+std::string AsciiLower(std::string_view text)
+{
+    std::string strLower(text);
+    for (char& c : strLower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return strLower;
 }
 
 // A position in any namespace: the EXIF GPS tags however prefixed, the IPTC location
 // structures' GPS fields, the drones' Gps* and altitudes, and the latitude and longitude
 // fields other writers use.
-bool StatesPosition(QStringView name)
+bool StatesPosition(std::string_view name)
 {
-    const QString strName = name.toString().toLower();
-    return strName.startsWith(QLatin1String("gps")) || strName.contains(QLatin1String("latitude")) ||
-           strName.contains(QLatin1String("longitude")) || strName.contains(QLatin1String("longtitude")) ||
-           strName.endsWith(QLatin1String("altitude"));
+    const std::string strName = AsciiLower(name);
+    return strName.starts_with("gps") || strName.find("latitude") != std::string::npos ||
+           strName.find("longitude") != std::string::npos || strName.find("longtitude") != std::string::npos ||
+           strName.ends_with("altitude");
 }
 
-bool ShowsAnotherPicture(QStringView namespaceUri, QStringView name)
+bool ShowsAnotherPicture(std::string_view namespaceUri, std::string_view name)
 {
-    for (const QString& strNs : kPictureNamespaces)
-        if (namespaceUri == strNs)
+    for (const std::string_view ns : kPictureNamespaces)
+        if (namespaceUri == ns)
             return true;
     // A motion photo's video, appended after the picture's end.
-    return namespaceUri == kGCameraNs &&
-           (name.startsWith(QLatin1String("MicroVideo")) || name.startsWith(QLatin1String("MotionPhoto")));
+    return namespaceUri == kGCameraNs && (name.starts_with("MicroVideo") || name.starts_with("MotionPhoto"));
 }
 
-bool Drops(QStringView namespaceUri, QStringView name, const XmpEdit& edit)
+bool Drops(const XmlName& name, const XmpEdit& edit)
 {
-    if (!IsProperty(namespaceUri))
+    if (!IsProperty(name.strNamespace))
         return false;
-    return ShowsAnotherPicture(namespaceUri, name) || (edit.bDropPosition && StatesPosition(name));
+    return ShowsAnotherPicture(name.strNamespace, name.strLocal) || (edit.bDropPosition && StatesPosition(name.strLocal));
 }
 
-bool IsExtensionReference(QStringView namespaceUri, QStringView name)
+bool IsExtensionReference(const XmlName& name)
 {
-    return namespaceUri == kXmpNoteNs && name == QLatin1String("HasExtendedXMP");
+    return name.strNamespace == kXmpNoteNs && name.strLocal == "HasExtendedXMP";
 }
 
-bool IsOrientation(QStringView namespaceUri, QStringView name)
+bool IsOrientation(const XmlName& name)
 {
-    return namespaceUri == kTiffNs && name == QLatin1String("Orientation");
+    return name.strNamespace == kTiffNs && name.strLocal == "Orientation";
 }
 
-QByteArray XmlBytes(const std::string& strXml)
+std::string_view XmlBytes(const std::string& strXml)
 {
     // Writers pad a packet; a stray NUL after it is no XML.
     size_t nEnd = strXml.size();
     while (nEnd > 0 && strXml[nEnd - 1] == '\0')
         --nEnd;
-    return QByteArray(strXml.data(), static_cast<qsizetype>(nEnd));
+    return std::string_view(strXml).substr(0, nEnd);
 }
 
-// Walks the XML; for each property (element or attribute) asks visit(namespace, name, value
-// or null for an element). False when it cannot be parsed.
+// Walks the XML; for each property (element or attribute) asks visit(name, value or null
+// for an element). False when it cannot be parsed.
 template <class Visit>
 bool VisitProperties(const std::string& strXml, Visit&& visit)
 {
-    QXmlStreamReader reader(XmlBytes(strXml));
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        visit(reader.namespaceUri(), reader.name(), nullptr);
-        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-            const QString strValue = attribute.value().toString();
-            visit(attribute.namespaceUri(), attribute.name(), &strValue);
+    class Visitor : public XmlHandler {
+    public:
+        explicit Visitor(Visit& visit) : m_visit(visit) {}
+        void OnStart(const XmlElement& element) override
+        {
+            m_visit(element.name, nullptr);
+            for (const XmlAttribute& attribute : element.attributes)
+                m_visit(attribute.name, &attribute.strValue);
         }
-    }
-    return !reader.hasError();
+
+    private:
+        Visit& m_visit;
+    } visitor(visit);
+    return ReadXml(XmlBytes(strXml), visitor);
 }
+
+// Copies the XML as it reads it, leaving out what the edit takes away.
+class XmpEditor : public XmlHandler {
+public:
+    XmpEditor(const XmpEdit& edit, const std::string& strExtensionGuid) : m_edit(edit), m_strGuid(strExtensionGuid) {}
+
+    std::string Text() const { return m_writer.Text(); }
+
+    void OnDeclaration(std::string_view version) override
+    {
+        if (!version.empty())
+            m_writer.StartDocument(version);
+    }
+
+    void OnStart(const XmlElement& element) override
+    {
+        if (m_nSkipDepth > 0 || Drops(element.name, m_edit) || (IsExtensionReference(element.name) && m_strGuid.empty())) {
+            ++m_nSkipDepth;
+            return;
+        }
+        // The names as they were written, prefixes and declarations included.
+        m_writer.StartElement(element.name.strQualified);
+        for (const XmlNamespaceDeclaration& declaration : element.declarations)
+            m_writer.Namespace(declaration.strPrefix, declaration.strUri);
+        for (const XmlAttribute& attribute : element.attributes) {
+            if (Drops(attribute.name, m_edit))
+                continue;
+            std::string_view value = attribute.strValue;
+            if (IsExtensionReference(attribute.name)) {
+                if (m_strGuid.empty())
+                    continue;
+                value = m_strGuid;
+            }
+            if (m_edit.bUpright && IsOrientation(attribute.name))
+                value = "1";
+            m_writer.Attribute(attribute.name.strQualified, value);
+        }
+        m_bInOrientation = m_edit.bUpright && IsOrientation(element.name);
+        m_bInReference = IsExtensionReference(element.name);
+    }
+
+    void OnEnd() override
+    {
+        if (m_nSkipDepth > 0) {
+            --m_nSkipDepth;
+            return;
+        }
+        m_writer.EndElement();
+        m_bInOrientation = m_bInReference = false;
+    }
+
+    void OnText(std::string_view text, bool bCdata) override
+    {
+        if (m_nSkipDepth > 0)
+            return;
+        if (bCdata)
+            m_writer.Cdata(text);
+        else if (m_bInOrientation && !IsWhitespace(text))
+            m_writer.Characters("1");
+        else if (m_bInReference && !IsWhitespace(text))
+            m_writer.Characters(m_strGuid);
+        else
+            m_writer.Characters(text);
+    }
+
+    void OnComment(std::string_view text) override
+    {
+        if (m_nSkipDepth == 0)
+            m_writer.Comment(text);
+    }
+
+    void OnInstruction(std::string_view target, std::string_view data, bool bHasData) override
+    {
+        if (m_nSkipDepth == 0)
+            m_writer.Instruction(target, data, bHasData);
+    }
+
+    void OnDoctype(std::string_view text) override { m_writer.Doctype(text); }
+
+    void OnEntityReference(std::string_view name) override
+    {
+        if (m_nSkipDepth == 0)
+            m_writer.EntityReference(name);
+    }
+
+private:
+    static bool IsWhitespace(std::string_view text)
+    {
+        return text.find_first_not_of(" \t\n\r") == std::string_view::npos;
+    }
+
+    const XmpEdit& m_edit;
+    const std::string& m_strGuid;
+    XmlWriter m_writer;
+    int m_nSkipDepth = 0;  // inside an element that goes, with everything in it
+    bool m_bInOrientation = false;
+    bool m_bInReference = false;
+};
 
 uint32_t BigEndian32(std::string_view bytes)
 {
@@ -123,9 +234,9 @@ XmpDocument JoinXmp(const std::vector<std::string>& segments)
     if (segments.empty() || segments[0].compare(0, kXmpSignature.size(), kXmpSignature) != 0)
         return document;
     document.strMain = segments[0].substr(kXmpSignature.size());
-    VisitProperties(document.strMain, [&](QStringView namespaceUri, QStringView name, const QString* pValue) {
-        if (pValue && IsExtensionReference(namespaceUri, name))
-            document.strGuid = pValue->toStdString();
+    VisitProperties(document.strMain, [&](const XmlName& name, const std::string* pValue) {
+        if (pValue && IsExtensionReference(name))
+            document.strGuid = *pValue;
     });
     if (document.strGuid.size() != 32)
         return document;
@@ -165,9 +276,7 @@ XmpDocument JoinXmp(const std::vector<std::string>& segments)
 std::optional<bool> XmpNeedsEdit(const std::string& strXml, const XmpEdit& edit)
 {
     bool bNeeds = false;
-    if (!VisitProperties(strXml, [&](QStringView namespaceUri, QStringView name, const QString*) {
-            bNeeds |= Drops(namespaceUri, name, edit);
-        }))
+    if (!VisitProperties(strXml, [&](const XmlName& name, const std::string*) { bNeeds |= Drops(name, edit); }))
         return std::nullopt;
     return bNeeds;
 }
@@ -175,100 +284,29 @@ std::optional<bool> XmpNeedsEdit(const std::string& strXml, const XmpEdit& edit)
 bool XmpHasProperties(const std::string& strXml)
 {
     bool bAny = false;
-    VisitProperties(strXml, [&](QStringView namespaceUri, QStringView, const QString*) {
-        bAny |= IsProperty(namespaceUri) && namespaceUri != QLatin1String("adobe:ns:meta/");
+    VisitProperties(strXml, [&](const XmlName& name, const std::string*) {
+        bAny |= IsProperty(name.strNamespace) && name.strNamespace != "adobe:ns:meta/";
     });
     return bAny;
 }
 
 std::optional<std::string> EditXmp(const std::string& strXml, const XmpEdit& edit, const std::string& strExtensionGuid)
 {
-    QXmlStreamReader reader(XmlBytes(strXml));
-    QString strOut;
-    QXmlStreamWriter writer(&strOut);
-    bool bInOrientation = false;
-    bool bInReference = false;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartDocument:
-            if (!reader.documentVersion().isEmpty())
-                writer.writeStartDocument(reader.documentVersion().toString());
-            break;
-        case QXmlStreamReader::StartElement: {
-            const QStringView namespaceUri = reader.namespaceUri(), name = reader.name();
-            if (Drops(namespaceUri, name, edit) ||
-                (IsExtensionReference(namespaceUri, name) && strExtensionGuid.empty())) {
-                reader.skipCurrentElement();
-                break;
-            }
-            // The names as they were written, prefixes and declarations included.
-            writer.writeStartElement(reader.qualifiedName().toString());
-            for (const QXmlStreamNamespaceDeclaration& declaration : reader.namespaceDeclarations()) {
-                if (declaration.prefix().isEmpty())
-                    writer.writeDefaultNamespace(declaration.namespaceUri().toString());
-                else
-                    writer.writeNamespace(declaration.namespaceUri().toString(), declaration.prefix().toString());
-            }
-            for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-                const QStringView attributeNs = attribute.namespaceUri(), attributeName = attribute.name();
-                QString strValue = attribute.value().toString();
-                if (Drops(attributeNs, attributeName, edit))
-                    continue;
-                if (IsExtensionReference(attributeNs, attributeName)) {
-                    if (strExtensionGuid.empty())
-                        continue;
-                    strValue = QString::fromStdString(strExtensionGuid);
-                }
-                if (edit.bUpright && IsOrientation(attributeNs, attributeName))
-                    strValue = QStringLiteral("1");
-                writer.writeAttribute(attribute.qualifiedName().toString(), strValue);
-            }
-            bInOrientation = edit.bUpright && IsOrientation(namespaceUri, name);
-            bInReference = IsExtensionReference(namespaceUri, name);
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            writer.writeEndElement();
-            bInOrientation = bInReference = false;
-            break;
-        case QXmlStreamReader::Characters:
-            if (reader.isCDATA())
-                writer.writeCDATA(reader.text().toString());
-            else if (bInOrientation && !reader.isWhitespace())
-                writer.writeCharacters(QStringLiteral("1"));
-            else if (bInReference && !reader.isWhitespace())
-                writer.writeCharacters(QString::fromStdString(strExtensionGuid));
-            else
-                writer.writeCharacters(reader.text().toString());
-            break;
-        case QXmlStreamReader::Comment:
-            writer.writeComment(reader.text().toString());
-            break;
-        case QXmlStreamReader::ProcessingInstruction:
-            writer.writeProcessingInstruction(reader.processingInstructionTarget().toString(),
-                                              reader.processingInstructionData().toString());
-            break;
-        case QXmlStreamReader::DTD:
-            writer.writeDTD(reader.text().toString());
-            break;
-        case QXmlStreamReader::EntityReference:
-            writer.writeEntityReference(reader.name().toString());
-            break;
-        default:
-            break;
-        }
-    }
-    if (reader.hasError())
+    XmpEditor editor(edit, strExtensionGuid);
+    if (!ReadXml(XmlBytes(strXml), editor))
         return std::nullopt;
-    const QByteArray bytes = strOut.toUtf8();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return editor.Text();
 }
 
 std::string XmpExtensionGuid(const std::string& strExtension)
 {
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArray::fromRawData(strExtension.data(), static_cast<qsizetype>(strExtension.size())), QCryptographicHash::Md5);
-    return digest.toHex().toUpper().toStdString();
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string strGuid;
+    for (const uint8_t nByte : Md5(strExtension)) {
+        strGuid += kHex[nByte >> 4];
+        strGuid += kHex[nByte & 15];
+    }
+    return strGuid;
 }
 
 std::vector<std::string> XmpSegments(const std::string& strMain, const std::string& strExtension,

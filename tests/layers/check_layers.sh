@@ -16,6 +16,18 @@ check() {
     done
   done
 }
+# Within a folder no files include each other round in a circle (a header and its source
+# count as one file), so each can be read and changed from the bottom up.
+untangled() {
+  folder=$1
+  loop=$(for file in "$folder"/*.h "$folder"/*.cpp; do
+           [ -f "$file" ] || continue
+           from=${file%.*}
+           for to in $(sed -n 's/^#include "\('"$folder"'\/[A-Za-z0-9_]*\)\.h".*/\1/p' "$file"); do
+             [ "$to" = "$from" ] || echo "$from $to"
+           done
+         done | tsort 2>&1 >/dev/null) || { echo "$folder/ includes itself round:"; echo "$loop"; status=1; }
+}
 check files
 check picture
 check effects picture
@@ -27,4 +39,7 @@ check res platform
 check ui res platform batch engine files settings effects picture
 check cli batch engine files settings effects picture
 check app ui res platform
+for folder in files picture settings engine batch cli; do
+  untangled $folder
+done
 exit $status
