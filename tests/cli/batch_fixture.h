@@ -24,8 +24,10 @@ protected:
                 rlim_t nFileSizeLimit = RLIM_INFINITY)
     {
         ProgramRun run;
-        args.insert(args.begin(), LUMETTO_BATCH);
-        run.args = args;
+        run.args.reserve(args.size() + 1);
+        static const std::string s_strBatch = LUMETTO_BATCH;
+        run.args.push_back(s_strBatch);
+        run.args.insert(run.args.end(), args.begin(), args.end());
         run.strFolder = strFolder;
         run.strStdin = strStdin;
         run.strStdout = m_dir.Path("stdout.bin");
