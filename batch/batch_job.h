@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/result_fit.h"
 #include "engine/effect_setup.h"
 #include "engine/image_engine.h"
 #include "files/backup_name.h"
@@ -17,8 +18,8 @@ struct BatchSettings {
     int nQuality = 60;
     JpegEncoding encoding;          // progressive, optimised tables, chroma sampling
     long long nTargetBytes = 0;     // JPEG outputs at the highest quality that fits; 0: nQuality
-    int nMaxWidth = 0;              // after the effects, results reduced to fit this box;
-    int nMaxHeight = 0;             // 0: as they are
+    ResizeRequest resize;           // results reduced to fit; unset: as they are
+    int nResizeAt = -1;             // before this step; after the last when outside the steps
     std::vector<EffectStep> steps;  // each works on the previous result
     std::optional<unsigned> seed;   // every file starts from it; the clock otherwise
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;  // JPEG decode budget

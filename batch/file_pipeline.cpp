@@ -1,5 +1,6 @@
 #include "batch/file_pipeline.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "batch/area_reduce.h"
+#include "batch/result_fit.h"
 #include "batch/follow_decode.h"
 #include "batch/jpeg_header.h"
 #include "batch/picture_files.h"
@@ -81,10 +83,13 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
     // the same bytes as the steps one after another, in little more than the decode's time.
     bool bWritten = false;
     bool bRead = false;
-    const int nReduce = settings.nReduce ? settings.nReduce
-                                         : ReductionToCover(file.strInput, settings.nMaxWidth, settings.nMaxHeight);
+    // With a size to fit, -r is the most the decoder may reduce: never below the fitted size,
+    // so the result's size never depends on it.
+    const int nReduce = !settings.resize.IsSet() ? settings.nReduce
+                        : settings.nReduce       ? std::min(settings.nReduce, ReductionForResize(file.strInput, settings.resize))
+                                                 : ReductionForResize(file.strInput, settings.resize);
     if (settings.steps.size() == 1 && file.format == PictureFormat::Jpeg && settings.nTargetBytes == 0 &&
-        settings.nMaxWidth == 0) {
+        !settings.resize.IsSet()) {
         ApplyEffectValues(engine, settings.steps[0].nType, settings.steps[0].nValues);
         if (engine.RowReach() >= 0) {
             if (!output.Open(&strError))
@@ -122,27 +127,45 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
         if (engine.m_metadata.bCapped)
             outcome.messages.push_back({false, file.strLabel + ": metadata beyond 16 MB left out"});
     }
+    // The result's size comes from the photo's full size, whatever the decode reduction.
+    const FittedSize full = engine.m_pSource->IsEmpty() ? FittedSize{}
+                                                        : FullUprightSize(file.strInput, nReduce, *engine.m_pSource->GetDib());
+    auto reduce = [&](const DibImage& picture) -> std::unique_ptr<DibImage> {
+        const FittedSize fit = ResultFit(settings.resize, full, picture);
+        if (fit.nWidth == picture.Width() && fit.nHeight == picture.Height())
+            return nullptr;
+        std::unique_ptr<DibImage> pReduced = ReduceByArea(picture, fit.nWidth, fit.nHeight);
+        if (!pReduced)
+            throw std::bad_alloc();
+        return pReduced;
+    };
+    const size_t nResizeAt = settings.resize.IsSet() && settings.nResizeAt >= 0 ? size_t(settings.nResizeAt)
+                                                                                : settings.steps.size();
     CBitmap* pResult = engine.m_pWork.get();
+    CBitmap reduced;
     if (!bWritten) {
         pResult = engine.m_pSource.get();
         for (size_t i = 0; i < settings.steps.size(); ++i) {
             // A later effect works on the previous result, as the window's carry-over does.
             if (i > 0)
                 engine.CarryOver();
+            if (i == nResizeAt) {
+                // The effects after it work on the reduced picture; the photo's metadata stays.
+                if (std::unique_ptr<DibImage> pReduced = reduce(*engine.m_pSource->GetDib())) {
+                    PhotoMetadata metadata = std::move(engine.m_metadata);
+                    engine.AttachSource(std::move(pReduced));
+                    engine.m_metadata = std::move(metadata);
+                }
+            }
             RunEffectStep(engine, settings.steps[i]);
             pResult = engine.m_pWork.get();
             if (pResult->IsEmpty())
                 return fail("not enough memory for the result");
         }
     }
-    CBitmap reduced;
-    if (settings.nMaxWidth > 0) {
-        const DibImage& result = *pResult->GetDib();
-        const FittedSize fit = FitInside(result.Width(), result.Height(), settings.nMaxWidth, settings.nMaxHeight);
-        if (fit.nWidth != result.Width() || fit.nHeight != result.Height()) {
-            reduced.Attach(ReduceByArea(result, fit.nWidth, fit.nHeight));
-            if (reduced.IsEmpty())
-                return fail("not enough memory for the result");
+    if (settings.resize.IsSet() && nResizeAt >= settings.steps.size()) {
+        if (std::unique_ptr<DibImage> pReduced = reduce(*pResult->GetDib())) {
+            reduced.Attach(std::move(pReduced));
             pResult = &reduced;
         }
     }

@@ -107,7 +107,36 @@ OutputRule::Kind OutputKindOf(const std::string& strOutput)
     std::error_code error;
     if (strOutput.back() == '/' || fs::is_directory(strOutput, error))
         return OutputRule::Kind::Folder;
+    if (strOutput.find('%') != std::string::npos)
+        return OutputRule::Kind::Pattern;
     return OutputRule::Kind::File;
+}
+
+bool ExpandOutputPattern(const std::string& strPattern, const std::string& strInput, std::string* pName,
+                         std::string* pError)
+{
+    const fs::path input(strInput);
+    const std::string strExtension = input.extension().string();
+    std::string strName;
+    for (size_t i = 0; i < strPattern.size(); ++i) {
+        if (strPattern[i] != '%') {
+            strName += strPattern[i];
+            continue;
+        }
+        const char c = i + 1 < strPattern.size() ? strPattern[++i] : '\0';
+        switch (c) {
+        case 's': strName += input.stem().string(); break;
+        case 'e': strName += strExtension.empty() ? std::string() : strExtension.substr(1); break;
+        case 'd': strName += input.has_parent_path() ? input.parent_path().string() : std::string("."); break;
+        case '%': strName += '%'; break;
+        default:
+            if (pError)
+                *pError = "an output pattern takes %s, %e, %d and %%, not %" + std::string(c ? 1 : 0, c);
+            return false;
+        }
+    }
+    *pName = strName;
+    return true;
 }
 
 std::string DerivedOutputName(const std::string& strInput, const std::string& strSuffix, PictureFormat format)
@@ -146,6 +175,11 @@ std::vector<PlannedFile> PlanOutputs(const std::vector<std::string>& inputs, con
                               DerivedOutputName(inputs[i], rule.strSuffix, derivedFormat))
                                  .string();
             file.format = derivedFormat;
+            break;
+        case OutputRule::Kind::Pattern:
+            ExpandOutputPattern(rule.strPath, inputs[i], &file.strOutput);
+            file.format = rule.format ? *rule.format
+                                      : FormatFromExtension(file.strOutput).value_or(PictureFormat::Jpeg);
             break;
         case OutputRule::Kind::BesideInput:
             file.strOutput = (fs::path(inputs[i]).parent_path() / DerivedOutputName(inputs[i], rule.strSuffix, derivedFormat)).string();

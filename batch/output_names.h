@@ -15,16 +15,22 @@ std::optional<PictureFormat> FormatFromName(const std::string& strName);
 const char* FormatExtension(PictureFormat format);  // ".jpg", ".bmp", ".ppm"
 
 struct OutputRule {
-    enum class Kind { BesideInput, Folder, File, StandardOutput };
+    enum class Kind { BesideInput, Folder, File, StandardOutput, Pattern };
     Kind kind = Kind::BesideInput;
-    std::string strPath;                  // the folder or the file
+    std::string strPath;                  // the folder, the file or the pattern
     std::string strSuffix = "m";          // added to the stem of a derived name
     std::optional<PictureFormat> format;  // -f; a file's extension otherwise, JPEG last
     bool bUnique = false;                 // clashing names get -1, -2, ... instead of a refusal
 };
 
-// -o's text: "-" standard output, a trailing '/' or an existing folder a folder, else a file.
+// -o's text: "-" standard output, a trailing '/' or an existing folder a folder, a name with
+// '%' a pattern, else a file.
 OutputRule::Kind OutputKindOf(const std::string& strOutput);
+
+// A pattern's name for an input: %s its stem, %e its extension (without the dot), %d its
+// folder ("." for none), %% a '%'. False (with the reason) for any other '%'.
+bool ExpandOutputPattern(const std::string& strPattern, const std::string& strInput, std::string* pName,
+                         std::string* pError = nullptr);
 
 // The name the window proposes when the suffix is "m": <stem><suffix>.jpg.
 std::string DerivedOutputName(const std::string& strInput, const std::string& strSuffix, PictureFormat format);

@@ -44,7 +44,7 @@ bool ReadPicture(CImageEngine& engine, const std::string& strPath, int nReduce, 
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        *pError = "not a regular file";
+        *pError = S_ISDIR(info.st_mode) ? "a folder: -R walks a folder for its photos" : "not a regular file";
         return false;
     }
     switch (ContentOf(strPath)) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "engine/image_engine.h"
 
@@ -13,7 +14,17 @@ bool ParseByteSize(const std::string& strText, long long* pBytes)
     char* pEnd = nullptr;
     const long long nValue = std::strtoll(strText.c_str(), &pEnd, 10);
     const std::string strUnit = pEnd;
-    const long long nUnit = strUnit.empty() ? 1 : strUnit == "k" || strUnit == "K" ? 1024 : strUnit == "M" ? 1 << 20 : 0;
+    // As people write them: 500k, 500K, 500kb, 500kB, 500KB; 2M, 2MB.
+    auto isUnit = [&](std::initializer_list<const char*> spellings) {
+        for (const char* pSpelling : spellings)
+            if (strUnit == pSpelling)
+                return true;
+        return false;
+    };
+    const long long nUnit = strUnit.empty()                                   ? 1
+                            : isUnit({"k", "K", "kb", "kB", "KB", "Kb"})      ? 1024
+                            : isUnit({"M", "MB", "Mb", "mb", "m"})            ? 1 << 20
+                                                                               : 0;
     // Up to a terabyte: more is no size a JPEG target needs, and nothing overflows.
     if (errno != 0 || nUnit == 0 || nValue <= 0 || nValue > (1LL << 40) / nUnit)
         return false;

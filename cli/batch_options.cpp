@@ -72,9 +72,34 @@ std::string OptionGiven(const std::string& strArgument)
     return strArgument.size() > 2 ? std::string{'-', strArgument.back()} : strArgument;
 }
 
+// --max-size: "WxH" a box, "N" a square box (the longer side), "N%" a scale.
+bool ParseMaxSize(const std::string& strSize, BatchOptions* pOptions)
+{
+    long nFirst = 0, nSecond = 0;
+    if (!strSize.empty() && strSize.back() == '%') {
+        if (!ParseIntInRange(strSize.substr(0, strSize.size() - 1).c_str(), 1, 100, &nFirst))
+            return false;
+        pOptions->nMaxPercent = static_cast<int>(nFirst);
+        pOptions->nMaxWidth = pOptions->nMaxHeight = 0;
+        return true;
+    }
+    const size_t nX = strSize.find('x');
+    const std::string strFirst = strSize.substr(0, nX);
+    if (!ParseIntInRange(strFirst.c_str(), 1, 65535, &nFirst))
+        return false;
+    nSecond = nFirst;
+    if (nX != std::string::npos && !ParseIntInRange(strSize.substr(nX + 1).c_str(), 1, 65535, &nSecond))
+        return false;
+    pOptions->nMaxWidth = static_cast<int>(nFirst);
+    pOptions->nMaxHeight = static_cast<int>(nSecond);
+    pOptions->nMaxPercent = 0;
+    return true;
+}
+
 enum LongOnly {
     kSeed = 256, kRecipe, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion,
     kNoAutoOrient, kStrip, kStripGps, kStrict, kProgressive, kOptimize, kSampling, kTargetSize, kMaxSize, kInPlace, kBackup,
+    kNoOptimize,
 };
 
 // The options that shape what is done to each picture, the ones a recipe may hold too.
@@ -190,13 +215,18 @@ const char* BatchUsage()
         "  -q, --quality Q     JPEG quality from 1 to 100 (default 60)\n"
         "      --progressive   write progressive JPEG files (default: baseline)\n"
         "      --optimize      optimal Huffman tables: smaller files, the same pixels\n"
+        "      --no-optimize   the library's standard tables (the default but with\n"
+        "                      --target-size)\n"
         "      --sampling S    chroma sampling 444, 422 or 420 (default 420)\n"
         "      --target-size SIZE  JPEG files at the highest quality that keeps them\n"
-        "                      within SIZE bytes (k = 1024, M = 1024 k), in place of -q\n"
+        "                      within SIZE bytes (500k, 500kB, 2M; k = 1024, M = 1024 k),\n"
+        "                      in place of -q; optimized unless --no-optimize\n"
         "  -e, --effect EFFECT repeatable; each applies to the previous result:\n" +
         EffectUsage() +
-        "      --max-size WxH  after the effects, reduce each picture to fit W x H\n"
-        "                      (aspect kept, never enlarged) by exact area averaging\n"
+        "      --max-size WxH  reduce each picture to fit W x H (N: N x N, N%: that\n"
+        "                      share of its size), aspect kept, never enlarged, by\n"
+        "                      exact area averaging; between the -e options it comes\n"
+        "                      where it is given (after them when given last)\n"
         "      --seed N        seed the random effects with N instead of the clock;\n"
         "                      every file starts from it\n"
         "      --recipe FILE   the options of a recipe the window saved, in their place\n"
@@ -266,6 +296,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         {"backup", required_argument, nullptr, kBackup},
         {"progressive", no_argument, nullptr, kProgressive},
         {"optimize", no_argument, nullptr, kOptimize},
+        {"no-optimize", no_argument, nullptr, kNoOptimize},
         {"sampling", required_argument, nullptr, kSampling},
         {"target-size", required_argument, nullptr, kTargetSize},
         {"max-size", required_argument, nullptr, kMaxSize},
@@ -354,7 +385,11 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
                       QuoteNameAlways(optarg);
             return false;
         case kProgressive: options.encoding.bProgressive = true; break;
-        case kOptimize: options.encoding.bOptimize = true; break;
+        case kOptimize:
+        case kNoOptimize:
+            options.encoding.bOptimize = nOption == kOptimize;
+            options.bOptimizeChosen = true;
+            break;
         case kSampling:
             if (std::strcmp(optarg, "444") != 0 && std::strcmp(optarg, "422") != 0 && std::strcmp(optarg, "420") != 0) {
                 *pError = std::string("the sampling must be 444, 422 or 420, not ") + QuoteNameAlways(optarg);
@@ -362,22 +397,19 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
             }
             options.encoding.nSampling = std::atoi(optarg);
             break;
-        case kMaxSize: {
-            const std::string strSize = optarg;
-            const size_t nX = strSize.find('x');
-            long nBoxWidth = 0, nBoxHeight = 0;
-            if (nX == std::string::npos || !ParseIntInRange(strSize.substr(0, nX).c_str(), 1, 65535, &nBoxWidth) ||
-                !ParseIntInRange(strSize.substr(nX + 1).c_str(), 1, 65535, &nBoxHeight)) {
-                *pError = "the size must be WIDTHxHEIGHT, each from 1 to 65535, not " + QuoteNameAlways(strSize);
+        case kMaxSize:
+            if (!ParseMaxSize(optarg, &options)) {
+                *pError = "the size must be WIDTHxHEIGHT, N (the longer side) or N% (1 to 100), each from 1 to "
+                          "65535, not " + QuoteNameAlways(optarg);
                 return false;
             }
-            options.nMaxWidth = static_cast<int>(nBoxWidth);
-            options.nMaxHeight = static_cast<int>(nBoxHeight);
+            // Where it stands among the effects is where the picture is reduced.
+            options.nResizeAt = static_cast<int>(options.effects.size());
             break;
-        }
         case kTargetSize:
             if (!ParseByteSize(optarg, &options.nTargetBytes)) {
-                *pError = std::string("the target size must be a number of bytes with k or M, not ") + QuoteNameAlways(optarg);
+                *pError = std::string("the target size must be a number of bytes with k, kB or M (500k, 2M), not ") +
+                          QuoteNameAlways(optarg);
                 return false;
             }
             options.strTargetSize = optarg;
@@ -402,7 +434,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
     }
     for (int i = optind; i < argc; ++i)
         options.inputs.push_back(argv[i]);
-    if (options.nReduce == 0 && options.nMaxWidth == 0) {
+    if (options.nReduce == 0 && options.nMaxWidth == 0 && options.nMaxPercent == 0) {
         *pError = "-r auto goes with --max-size";
         return false;
     }

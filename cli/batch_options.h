@@ -16,6 +16,9 @@ struct BatchOptions {
     JpegEncoding encoding;
     int nMaxWidth = 0;           // --max-size; 0: none
     int nMaxHeight = 0;
+    int nMaxPercent = 0;         // --max-size N%
+    int nResizeAt = -1;          // the number of effects given before --max-size
+    bool bOptimizeChosen = false;  // --optimize or --no-optimize given
     long long nTargetBytes = 0;  // --target-size
     std::string strTargetSize;   // as given
     std::vector<EffectRequest> effects;

@@ -25,7 +25,7 @@ _lumetto_batch()
         -o|--output|--files-from|--recipe) _lumetto_batch_files -f; return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-r --reduce -q --quality --progressive --optimize --sampling --target-size --max-size -e --effect --seed --recipe -o --output
+        COMPREPLY=($(compgen -W '-r --reduce -q --quality --progressive --optimize --no-optimize --sampling --target-size --max-size -e --effect --seed --recipe -o --output
             -f --format --suffix --unique --no-clobber --strict -p --preserve -R --recursive --in-place --backup -j --jobs --files-from -0 --null
             -n --dry-run -v --verbose --quiet --max-pixels --no-auto-orient --strip --strip-gps
             -h --help --version' -- "$cur"))

@@ -66,7 +66,7 @@ bool CanReadInput(const std::string& strInput, std::string* pError)
     }
     close(nFd);
     if (!S_ISREG(info.st_mode)) {
-        *pError = "not a regular file";
+        *pError = S_ISDIR(info.st_mode) ? "a folder: -R walks a folder for its photos" : "not a regular file";
         return false;
     }
     return true;
@@ -153,6 +153,12 @@ int main(int argc, char** argv)
         if (!options.bDryRun && !MakeOutputFolder(rule.strPath, &strError))
             return UsageError(strError);
         break;
+    case OutputRule::Kind::Pattern: {
+        std::string strName;
+        if (!ExpandOutputPattern(rule.strPath, "photo.jpg", &strName, &strError))
+            return UsageError(strError);
+        break;
+    }
     case OutputRule::Kind::BesideInput: break;
     }
 
@@ -165,7 +171,7 @@ int main(int argc, char** argv)
     for (std::string& strInput : inputs) {
         if (strInput != "-")
             continue;
-        if (rule.kind == OutputRule::Kind::Folder || rule.kind == OutputRule::Kind::BesideInput)
+        if (rule.kind != OutputRule::Kind::File && rule.kind != OutputRule::Kind::StandardOutput)
             return UsageError("standard input as an input needs -o FILE or -o -");
         if (!options.bDryRun && !SaveStandardInput(&strInput, &strError)) {
             WriteErrorLine(strError);
@@ -178,8 +184,11 @@ int main(int argc, char** argv)
     settings.nQuality = options.nQuality;
     settings.encoding = options.encoding;
     settings.nTargetBytes = options.nTargetBytes;
-    settings.nMaxWidth = options.nMaxWidth;
-    settings.nMaxHeight = options.nMaxHeight;
+    settings.resize = {options.nMaxWidth, options.nMaxHeight, options.nMaxPercent};
+    settings.nResizeAt = options.nResizeAt;
+    // A size to meet is met best with the smallest tables; only an explicit no says otherwise.
+    if (options.nTargetBytes > 0 && !options.bOptimizeChosen)
+        settings.encoding.bOptimize = true;
     settings.seed = options.seed;
     settings.nMaxPixels = options.nMaxPixels;
     settings.bAutoOrient = !options.bNoAutoOrient;
@@ -196,15 +205,27 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < problems.size(); ++i)
         if (!problems[i].empty())
             plan[i].strRefusal = problems[i];
+    // A pattern that gives two inputs one name is a mistake in the pattern: nothing is written.
+    if (rule.kind == OutputRule::Kind::Pattern && !rule.bUnique)
+        if (const std::string strClash = PatternClash(plan); !strClash.empty())
+            return UsageError(strClash);
 
     if (options.bDryRun) {
         // The stack once, as the options that make it, then every name.
         std::string strStack = "stack: -r " + (settings.nReduce ? std::to_string(settings.nReduce) : "auto") + " -q " +
                                std::to_string(settings.nQuality);
-        for (const EffectRequest& request : options.effects)
-            strStack += " -e " + DescribeEffectRequest(request);
-        if (settings.nMaxWidth)
-            strStack += " --max-size " + std::to_string(settings.nMaxWidth) + "x" + std::to_string(settings.nMaxHeight);
+        const std::string strResize =
+            !settings.resize.IsSet() ? std::string()
+            : settings.resize.nPercent ? " --max-size " + std::to_string(settings.resize.nPercent) + "%"
+                                       : " --max-size " + std::to_string(settings.resize.nBoxWidth) + "x" +
+                                             std::to_string(settings.resize.nBoxHeight);
+        for (size_t i = 0; i < options.effects.size(); ++i) {
+            if (static_cast<int>(i) == settings.nResizeAt)
+                strStack += strResize;
+            strStack += " -e " + DescribeEffectRequest(options.effects[i]);
+        }
+        if (settings.nResizeAt < 0 || static_cast<size_t>(settings.nResizeAt) >= options.effects.size())
+            strStack += strResize;
         if (settings.seed)
             strStack += " --seed " + std::to_string(*settings.seed);
         if (options.strTargetSize.size())
@@ -238,6 +259,15 @@ int main(int argc, char** argv)
                 std::filesystem::create_directories(std::filesystem::path(file.strOutput).parent_path(), error);
         }
         RefuseOutsideFolder(rule.strPath, &plan);
+    }
+    // A pattern's folders are made as -o DIR/ makes its own.
+    if (rule.kind == OutputRule::Kind::Pattern) {
+        for (const PlannedFile& file : plan) {
+            std::error_code error;
+            const std::filesystem::path folder = std::filesystem::path(file.strOutput).parent_path();
+            if (file.strRefusal.empty() && !folder.empty())
+                std::filesystem::create_directories(folder, error);
+        }
     }
     InstallSignalCleanup();
     const Verbosity verbosity =

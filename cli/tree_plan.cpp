@@ -1,6 +1,7 @@
 #include "cli/tree_plan.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -51,4 +52,17 @@ void RefuseOutsideFolder(const std::string& strFolder, std::vector<PlannedFile>*
             file.strRefusal = QuoteName(file.strOutput) + " would lie outside " + QuoteNameAlways(strFolder) +
                               ": not written";
     }
+}
+
+std::string PatternClash(const std::vector<PlannedFile>& plan)
+{
+    std::map<std::string, const PlannedFile*> named;
+    for (const PlannedFile& file : plan) {
+        const std::string strKey = fs::absolute(file.strOutput).lexically_normal().string();
+        const auto [it, bNew] = named.emplace(strKey, &file);
+        if (!bNew)
+            return "-o pattern gives " + it->second->strLabel + " and " + file.strLabel + " one name, " +
+                   QuoteNameAlways(file.strOutput) + ": nothing written";
+    }
+    return {};
 }

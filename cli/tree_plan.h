@@ -15,3 +15,6 @@ void KeepFirstOfEachFile(std::vector<std::string>* pInputs, std::vector<std::str
 // Refuses each planned output whose folder, once its links are resolved, lies outside
 // strFolder (the folders must exist: call after making them).
 void RefuseOutsideFolder(const std::string& strFolder, std::vector<PlannedFile>* pPlan);
+
+// The first two inputs an output pattern gives one name, as a message; empty when none.
+std::string PatternClash(const std::vector<PlannedFile>& plan);

@@ -1,6 +1,7 @@
 // The options a batch user asks for beside the effects: times kept, encoder choices, sizes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,10 +60,10 @@ TEST_F(BatchTool, TargetSizeIsTheHighestQualityThatFits)
 {
     WriteTestJpeg(m_dir.Path("p.jpg"), 96, 72, [](int x, int y) { return Rgb{uint8_t(x * 7 ^ y), uint8_t(y * 5), uint8_t(x * y)}; },
                   JpegKind::WithExif);
-    // The sizes -q gives, the metadata included.
+    // The sizes -q gives, the metadata included, with the optimized tables a size search uses.
     std::vector<long long> sizes(101, 0);
     for (int q = 1; q <= 100; ++q) {
-        ASSERT_EQ(Run(m_dir.Path(), {"-e", "soft", "-q", std::to_string(q), "p.jpg", "-o", "q.jpg"}).nExit, 0);
+        ASSERT_EQ(Run(m_dir.Path(), {"--optimize", "-e", "soft", "-q", std::to_string(q), "p.jpg", "-o", "q.jpg"}).nExit, 0);
         sizes[q] = static_cast<long long>(ReadFileBytes(m_dir.Path("q.jpg")).size());
     }
     for (long long nTarget : {sizes[1], sizes[37], sizes[37] + 1, sizes[80] - 1, sizes[100], sizes[100] * 4}) {
@@ -73,18 +74,27 @@ TEST_F(BatchTool, TargetSizeIsTheHighestQualityThatFits)
         const Outcome outcome = Run(m_dir.Path(), {"-v", "-e", "soft", "--target-size", std::to_string(nTarget), "p.jpg", "-o", "t.jpg"});
         ASSERT_EQ(outcome.nExit, 0) << outcome.strErr;
         EXPECT_NE(outcome.strErr.find("quality " + std::to_string(nBest) + ")"), std::string::npos) << outcome.strErr;
-        ASSERT_EQ(Run(m_dir.Path(), {"-e", "soft", "-q", std::to_string(nBest), "p.jpg", "-o", "q.jpg"}).nExit, 0);
+        ASSERT_EQ(Run(m_dir.Path(), {"--optimize", "-e", "soft", "-q", std::to_string(nBest), "p.jpg", "-o", "q.jpg"}).nExit, 0);
         EXPECT_EQ(ReadFileBytes(m_dir.Path("t.jpg")), ReadFileBytes(m_dir.Path("q.jpg"))) << nTarget;
     }
+    // Asked not to, the search keeps the standard tables, and so picks a lower quality.
+    const Outcome plain = Run(m_dir.Path(), {"-v", "--no-optimize", "-e", "soft", "--target-size", std::to_string(sizes[80]),
+                                            "p.jpg", "-o", "t.jpg"});
+    ASSERT_EQ(plain.nExit, 0) << plain.strErr;
+    const size_t nAt = plain.strErr.rfind("quality ");
+    ASSERT_NE(nAt, std::string::npos) << plain.strErr;
+    const std::string strQuality = std::to_string(std::atoi(plain.strErr.c_str() + nAt + 8));
+    ASSERT_EQ(Run(m_dir.Path(), {"-e", "soft", "-q", strQuality, "p.jpg", "-o", "q.jpg"}).nExit, 0);
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("t.jpg")), ReadFileBytes(m_dir.Path("q.jpg")));
     const Outcome tooSmall = Run(m_dir.Path(), {"-e", "soft", "--target-size", std::to_string(sizes[1] - 1), "p.jpg", "-o", "t.jpg"});
     EXPECT_EQ(tooSmall.nExit, 1);
     EXPECT_NE(tooSmall.strErr.find("p.jpg: cannot be made " + std::to_string(sizes[1] - 1) +
                                    " bytes or smaller: at quality 1 it takes " + std::to_string(sizes[1]) + " bytes"),
               std::string::npos)
         << tooSmall.strErr;
-    for (const char* pSize : {"1k", "2M", "1K"})
+    for (const char* pSize : {"1k", "2M", "1K", "500kb", "500kB", "500KB", "2MB"})
         EXPECT_EQ(Run(m_dir.Path(), {"-n", "--target-size", pSize, "p.jpg"}).nExit, 0) << pSize;
-    for (const char* pSize : {"0", "-5k", "5x", "k", "2G", "99999999999999M"})
+    for (const char* pSize : {"0", "-5k", "5x", "k", "2G", "99999999999999M", "5kbb", "5 k"})
         EXPECT_EQ(Run(m_dir.Path(), {"--target-size", pSize, "p.jpg"}).nExit, 2) << pSize;
 }
 
@@ -116,7 +126,8 @@ TEST_F(BatchTool, MaxSizeFitsTheBoxAndAutoReductionCoversIt)
     ASSERT_EQ(Run(m_dir.Path(), {"small.jpg", "-o", "small_plain.jpg"}).nExit, 0);
     EXPECT_EQ(ReadFileBytes(m_dir.Path("small_out.jpg")), ReadFileBytes(m_dir.Path("small_plain.jpg")));
 
-    for (const char* pSize : {"150", "0x10", "10x", "x10", "10x10x", "70000x10"})
+    // "150" is the longer side now, "50%" a share; these stay refused.
+    for (const char* pSize : {"0x10", "10x", "x10", "10x10x", "70000x10", "0%", "101%", "%", "1.5x2"})
         EXPECT_EQ(Run(m_dir.Path(), {"--max-size", pSize, "wide.jpg"}).nExit, 2) << pSize;
     const Outcome lone = Run(m_dir.Path(), {"-r", "auto", "wide.jpg"});
     EXPECT_EQ(lone.nExit, 2);
