@@ -297,7 +297,7 @@ void SharpIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStrid
     }
 }
 
-// The soft sum is faster in 256-bit vectors here too (its column sums are read off the vector).
+// 256-bit vectors like the double soft sum; 512 bits is not measured for this one yet.
 FX_PREFER_256_BIT void SoftIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStride,
                                    size_t nEnd, double dWeight)
 {
