@@ -17,11 +17,16 @@
 
 namespace {
 
-const std::array<double, 9> kSharp50 = [] {
+std::array<double, 9> SharpAt(int nDepth)
+{
     std::array<double, 9> k = std::to_array(fx::kSharpKernel);
-    fx::SharpKernelForDepth(50, k.data());
+    fx::SharpKernelForDepth(nDepth, k.data());
     return k;
-}();
+}
+
+const std::array<double, 9> kSharp50 = SharpAt(50);
+// A depth whose decimal sums are whole numbers once in 1000 levels, not once in 20.
+const std::array<double, 9> kSharp37 = SharpAt(37);
 
 // One effect run: nullopt for the plain reference loop, else the vector path of that set.
 template <class Scalar, class Vector>
@@ -65,6 +70,8 @@ int main(int argc, char** argv)
 {
     RegisterEffect("BM_Sharp", [](auto... a) { fx::reference::Convolve3x3(a..., kSharp50.data()); },
                    [](auto... a) { fx::Convolve3x3(a..., kSharp50.data()); });
+    RegisterEffect("BM_Sharp37", [](auto... a) { fx::reference::Convolve3x3(a..., kSharp37.data()); },
+                   [](auto... a) { fx::Convolve3x3(a..., kSharp37.data()); });
     RegisterEffect("BM_Soft", [](auto... a) { fx::reference::Convolve3x3(a..., fx::kSoftKernel); },
                    [](auto... a) { fx::Convolve3x3(a..., fx::kSoftKernel); });
     RegisterEffect("BM_Pencil", [](auto... a) { fx::reference::PencilSketch(a..., 50, 50); },

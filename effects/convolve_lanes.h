@@ -154,6 +154,184 @@ void SharpStrips(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStride
     ConvolveStrips<true, false>(pSrc, pDst, nHeight, nStride, nEnd, dEdge, dCentre);
 }
 
+// The kernels the engine holds are decimal: sharp is C/1000 at the centre and E/1000 on the
+// edges (from the depth), soft 11/100 everywhere. Then 1000 × the true sum is an integer T,
+// exact in 32-bit lanes, and where T is not a multiple of 1000 the double sum (within 1e-5
+// of T / 1000, see ThousandthsOf) truncates to floor(T / 1000), held to 0..255, like it.
+// Only where T / 1000 is an integer k in 1..255 can the doubles' rounding give k - 1: those
+// lanes are flagged and redone with the double sequence above.
+constexpr size_t kTieStrip = 2048;
+
+// The integer n with w within 1e-9 of n / 1000, |n| <= 65000. Then a sum of up to nine bytes
+// by such weights moves at most 9 × 255 × 1e-9 from its decimal value through the weights,
+// and by less than 1e-11 through the double roundings: far below the 0.001 that separates a
+// T / 1000 that is not an integer from the integers.
+inline bool ThousandthsOf(double w, int& n)
+{
+    const double x = w * 1000.0;
+    if (!(x > -65000.5 && x < 65000.5))
+        return false;  // also NaN
+    const int r = static_cast<int>(x < 0.0 ? x - 0.5 : x + 0.5);
+    const double d = x - r;
+    if (!(d >= -1e-6 && d <= 1e-6))
+        return false;
+    n = r;
+    return true;
+}
+
+// w is n / 1000 exactly and a multiple of 1/1024: every product of a byte by it and every
+// partial sum of five is then exact in doubles, so the double sum is T / 1000 itself, ties
+// included (depth 100: 3.5 and -0.5, where half of all pixels would be ties).
+inline bool ExactInDoubles(double w, int n)
+{
+    const double m = w * 1024.0;  // exact: |w| < 66
+    return m == static_cast<double>(static_cast<long long>(m)) && w * 1000.0 == static_cast<double>(n);
+}
+
+// T in floats: C × centre + E × (sum of the four edge bytes) is an integer below 2^24, so
+// exact. 0.001f lies above 0.001, so T × 0.001f is never below T / 1000 and, for T < 256000,
+// above it by under 3e-5: its truncation is floor(T / 1000) there, and beyond it both sides
+// hold to 255; a negative T gives 0 on both.
+template <bool kFlagTies>
+void SharpIntRow(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
+                 const uint8_t* __restrict pAbove, uint8_t* __restrict pOut,
+                 uint8_t* __restrict pTie, size_t nCount, float fCentre, float fEdge)
+{
+    for (size_t n = 0; n < nCount; ++n) {
+        const int s4 = pAt[n - 3] + pBelow[n] + pAbove[n] + pAt[n + 3];
+        const float t = fCentre * static_cast<float>(pAt[n]) + fEdge * static_cast<float>(s4);
+        const int q = static_cast<int>(t * 0.001f);
+        pOut[n] = static_cast<uint8_t>(q < 0 ? 0 : q > 255 ? 255 : q);
+        if constexpr (kFlagTies)
+            pTie[n] = static_cast<uint8_t>((t == static_cast<float>(q) * 1000.0f) & (q >= 1) & (q <= 255));
+    }
+}
+
+// Soft: 1000 × the sum is 110 × S for the nine bytes' sum S <= 2295, so the byte is
+// floor(11 S / 100) with 11 S <= 25245: 16-bit lanes. A tie is S a multiple of 100 (not 0,
+// where every product is 0 and the sum exact).
+inline void SoftIntRow(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
+                       const uint8_t* __restrict pAbove, uint8_t* __restrict pOut,
+                       uint8_t* __restrict pTie, uint16_t* __restrict pColumns, size_t nCount)
+{
+    // pColumns[n] is the column sum at byte n - 3.
+    for (size_t n = 0; n < nCount + 6; ++n)
+        pColumns[n] = static_cast<uint16_t>(pBelow[n - 3] + pAt[n - 3] + pAbove[n - 3]);
+    for (size_t n = 0; n < nCount; ++n) {
+        const uint16_t x = static_cast<uint16_t>(11 * (pColumns[n] + pColumns[n + 3] + pColumns[n + 6]));
+        const uint16_t q = static_cast<uint16_t>(x / 100);
+        pOut[n] = static_cast<uint8_t>(q);
+        pTie[n] = static_cast<uint8_t>((x == static_cast<uint16_t>(q * 100)) & (x != 0));
+    }
+}
+
+// Calls fix(n) for every flagged n.
+template <class Fix>
+inline void ForEachTie(const uint8_t* pTie, size_t nCount, Fix fix)
+{
+    size_t n = 0;
+    for (; n + 64 <= nCount; n += 64) {
+        uint64_t w[8], any = 0;
+        __builtin_memcpy(w, pTie + n, 64);
+        for (int i = 0; i < 8; ++i)
+            any |= w[i];
+        if (!any)
+            continue;  // the common case: one test for 64 lanes
+        for (int i = 0; i < 8; ++i) {
+            while (w[i]) {
+                fix(n + 8 * i + static_cast<size_t>(__builtin_ctzll(w[i]) >> 3));
+                w[i] &= w[i] - 1;  // flags are 0 or 1: one bit per byte
+            }
+        }
+    }
+    for (; n < nCount; ++n)
+        if (pTie[n])
+            fix(n);
+}
+
+// 1000 / gcd(n, 1000): of that many consecutive integers m, one makes n × m a multiple of 1000.
+inline int TieSpacing(int n)
+{
+    int a = n < 0 ? -n : n, b = 1000;
+    while (b != 0) {
+        const int r = a % b;
+        a = b;
+        b = r;
+    }
+    return 1000 / a;
+}
+
+template <bool kFlagTies>
+void SharpIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStride, size_t nEnd,
+                  int nCentre, int nEdge, double dCentre, double dEdge)
+{
+    alignas(64) uint8_t tie[kTieStrip];
+    // The products by byte value, so a tie costs four additions.
+    alignas(64) double edge[256], centre[256];
+    for (int v = 0; v < 256; ++v) {
+        edge[v] = static_cast<double>(v) * dEdge;
+        centre[v] = static_cast<double>(v) * dCentre;
+    }
+    for (int m = 1; m < nHeight - 1; ++m) {
+        const uint8_t* pBelow = LaneRow(pSrc, nStride, m - 1);
+        const uint8_t* pAt = LaneRow(pSrc, nStride, m);
+        const uint8_t* pAbove = LaneRow(pSrc, nStride, m + 1);
+        uint8_t* pOut = LaneRow(pDst, nStride, m);
+        for (size_t j0 = 3; j0 < nEnd; j0 += kTieStrip) {
+            const size_t nCount = nEnd - j0 < kTieStrip ? nEnd - j0 : kTieStrip;
+            SharpIntRow<kFlagTies>(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, nCount,
+                                   static_cast<float>(nCentre), static_cast<float>(nEdge));
+            if constexpr (kFlagTies) {
+                ForEachTie(tie, nCount, [&](size_t n) {
+                    const size_t j = j0 + n;
+                    // The sharp sum's order: left, below, centre, above, right.
+                    double acc = edge[pAt[j - 3]];
+                    acc = acc + edge[pBelow[j]];
+                    acc = acc + centre[pAt[j]];
+                    acc = acc + edge[pAbove[j]];
+                    acc = acc + edge[pAt[j + 3]];
+                    pOut[j] = TruncateToByte(acc);
+                });
+            }
+        }
+    }
+}
+
+// 256-bit vectors like the double soft sum; 512 bits is not measured for this one yet.
+FX_PREFER_256_BIT void SoftIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStride,
+                                   size_t nEnd, double dWeight)
+{
+    alignas(64) uint8_t tie[kTieStrip];
+    alignas(64) uint16_t columns[kTieStrip + 6];
+    alignas(64) double product[256];
+    for (int v = 0; v < 256; ++v)
+        product[v] = static_cast<double>(v) * dWeight;
+    for (int m = 1; m < nHeight - 1; ++m) {
+        const uint8_t* pBelow = LaneRow(pSrc, nStride, m - 1);
+        const uint8_t* pAt = LaneRow(pSrc, nStride, m);
+        const uint8_t* pAbove = LaneRow(pSrc, nStride, m + 1);
+        uint8_t* pOut = LaneRow(pDst, nStride, m);
+        for (size_t j0 = 3; j0 < nEnd; j0 += kTieStrip) {
+            const size_t nCount = nEnd - j0 < kTieStrip ? nEnd - j0 : kTieStrip;
+            SoftIntRow(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, columns, nCount);
+            ForEachTie(tie, nCount, [&](size_t n) {
+                const size_t j = j0 + n;
+                // The soft sum's order: column by column, each below, at, above.
+                double acc = product[pBelow[j - 3]];
+                acc = acc + product[pAt[j - 3]];
+                acc = acc + product[pAbove[j - 3]];
+                acc = acc + product[pBelow[j]];
+                acc = acc + product[pAt[j]];
+                acc = acc + product[pAbove[j]];
+                acc = acc + product[pBelow[j + 3]];
+                acc = acc + product[pAt[j + 3]];
+                acc = acc + product[pAbove[j + 3]];
+                pOut[j] = TruncateToByte(acc);
+            });
+        }
+    }
+}
+
 void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, size_t nStride,
                      const double* pKernel)
 {
@@ -164,6 +342,11 @@ void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
     const bool bZeroCorners = k[0] == 0.0 && k[2] == 0.0 && k[6] == 0.0 && k[8] == 0.0;
     const bool bOneEdge = k[1] == k[3] && k[1] == k[5] && k[1] == k[7];
     if (bOneEdge && k[0] == k[1] && k[2] == k[1] && k[4] == k[1] && k[6] == k[1] && k[8] == k[1]) {
+        int nWeight;
+        if (ThousandthsOf(k[1], nWeight) && nWeight == 110) {
+            SoftIntRows(pSrc, pDst, nHeight, nStride, nEnd, k[1]);
+            return;
+        }
         // Nine products of 0..255 by one weight in [0, 0.111]: the sum lies in [0, 255.5),
         // so truncating alone gives the held byte (the soft kernel's 0.11 gives at most 252.45).
         if (k[1] >= 0.0 && k[1] <= 0.111)
@@ -171,6 +354,22 @@ void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
         else
             SoftStrips<false>(pSrc, pDst, nHeight, nStride, nEnd, k[1]);
         return;
+    }
+    int nCentre, nEdge;
+    if (bZeroCorners && bOneEdge && ThousandthsOf(k[4], nCentre) && ThousandthsOf(k[1], nEdge) &&
+        (nCentre < 0 ? -nCentre : nCentre) + 4 * (nEdge < 0 ? -nEdge : nEdge) <= 65000) {
+        if (ExactInDoubles(k[4], nCentre) && ExactInDoubles(k[1], nEdge)) {
+            SharpIntRows<false>(pSrc, pDst, nHeight, nStride, nEnd, nCentre, nEdge, k[4], k[1]);
+            return;
+        }
+        // A tie costs a scalar double sum and a mispredicted branch, some 15 times a lane of
+        // the integer path. On a flat area T is (C + 4 E) × p, a multiple of 1000 for one
+        // level in 1000 / gcd(C + 4 E, 1000): photos are mostly such areas, so past one tie
+        // in 50 (depths 0 and 50 among others) the double path is the faster one.
+        if (TieSpacing(nCentre + 4 * nEdge) >= 50) {
+            SharpIntRows<true>(pSrc, pDst, nHeight, nStride, nEnd, nCentre, nEdge, k[4], k[1]);
+            return;
+        }
     }
     if (bZeroCorners && bOneEdge) {
         SharpStrips(pSrc, pDst, nHeight, nStride, nEnd, k[1], k[4]);
