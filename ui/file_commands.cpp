@@ -4,6 +4,7 @@
 #include <system_error>
 #include <string>
 
+#include "platform/translation.h"
 #include "platform/common_dialogs.h"
 #include "platform/data_exchange.h"
 #include "platform/file_dialog.h"
@@ -214,7 +215,8 @@ void CRetouchDlg::OnSave()
     // The bare name lands in the folder where the dialog was confirmed (the working folder).
     // A failed save leaves the file that was there as it was; the message says why.
     if (m_engine.SaveJpeg(m_strOutName, AppSettings.CompressRate, m_engine.m_pWork.get()) < 0)
-        ShowMessageBox(this, "ファイルの保存に失敗しました。\n" + m_engine.m_strSaveError, kCaption, MB_OK | MB_ICONERROR);
+        ShowMessageBox(this, AfxText("ファイルの保存に失敗しました。").toStdString() + "\n" + m_engine.m_strSaveError, kCaption,
+                       MB_OK | MB_ICONERROR);
 }
 
 void CRetouchDlg::OnExit()

@@ -8,6 +8,7 @@
 #include "files/whole_file.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_dialog.h"
+#include "platform/translation.h"
 #include "platform/win_types.h"
 
 void CStepRecord::StartNew(int nReduce)
@@ -57,5 +58,6 @@ void CStepRecord::SaveRecipe(QWidget* pParent, int nQuality, const SaveChoices& 
         return;
     std::string strWhy;
     if (!WriteWholeFile(dlg.GetPathName(), strText, &strWhy))
-        ShowMessageBox(pParent, "レシピの保存に失敗しました。\n" + strWhy, "通知", MB_OK | MB_ICONERROR);
+        ShowMessageBox(pParent, AfxText("レシピの保存に失敗しました。").toStdString() + "\n" + strWhy, "通知",
+                       MB_OK | MB_ICONERROR);
 }
