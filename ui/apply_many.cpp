@@ -14,6 +14,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/quote_name.h"
+#include "picture/helper_thread.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_dialog.h"
 #include "platform/translation.h"
@@ -143,7 +144,8 @@ void CApplyMany::Run(QWidget* pParent, BatchSettings settings) const
 
     QEventLoop loop;
     BatchTotals totals;
-    std::thread worker([&] {
+    // Joined however this function is left.
+    std::jthread worker = StartHelperThread([&] {
         try {
             totals = RunBatch(settings, plan, sink);
         } catch (...) {
