@@ -17,11 +17,11 @@ mkdir "$work/in"
 picture 1200 900 "$work/big.ppm"
 picture 640 480 "$work/mid.ppm"
 picture 7 5 "$work/tiny.ppm"
-picture 300 200 "$work/in/bitmap.ppm"
+picture 300 200 "$work/bitmap.ppm"
 cjpeg -quality 90 "$work/big.ppm" > "$work/in/big.jpg"
 cjpeg -quality 80 -progressive "$work/mid.ppm" > "$work/in/progressive.jpg"
 cjpeg "$work/tiny.ppm" > "$work/in/tiny.jpg"
-"$tool" -o "$work/in/bitmap.bmp" "$work/in/bitmap.ppm"
+"$tool" -o "$work/in/bitmap.bmp" "$work/bitmap.ppm"
 picture 320 240 "$work/in/netpbm.ppm"
 inputs=("$work"/in/*)
 
