@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -76,7 +77,7 @@ void RunOnJobThreads(size_t nCount, int nJobs,
         }
     };
     // The cleanup signals wait for this thread's own checks while the files are elsewhere.
-    const CleanupSignalsBlocked blocked;
+    std::optional<CleanupSignalsBlocked> blocked(std::in_place);
     std::vector<std::jthread> threads;
     try {
         for (int n = 0; n < nJobs && static_cast<size_t>(n) < nCount; ++n)
@@ -85,6 +86,9 @@ void RunOnJobThreads(size_t nCount, int nJobs,
         // Fewer threads than asked for; none at all: the items run here, one after another.
     }
     if (threads.empty()) {
+        // With the files on this thread a cleanup signal is handled at once, as with one job;
+        // one that came meanwhile is delivered here.
+        blocked.reset();
         for (size_t i = 0; i < nCount && !(stop && stop()); ++i)
             done(i, RunItem(work, i, bStop));
         return;
@@ -104,6 +108,20 @@ void RunOnJobThreads(size_t nCount, int nJobs,
         queue.bStop = true;
         queue.released.notify_all();
     };
+    // However this thread leaves, the workers are told to stop before they are joined:
+    // otherwise a throwing done() or stop() would leave them waiting for items forever.
+    using StopAll = decltype(stopAll);
+    struct StopBeforeJoin {
+        std::unique_lock<std::mutex>& held;
+        StopAll& tellStop;
+        ~StopBeforeJoin()
+        {
+            if (!held.owns_lock())
+                held.lock();
+            tellStop();
+            held.unlock();
+        }
+    } stopBeforeJoin{lock, stopAll};
     // One item a thread to begin with, then one more for each that finishes.
     auto release = [&](size_t nItems) {
         for (size_t n = 0; n < nItems && queue.nReleased < nCount; ++n) {
@@ -134,7 +152,4 @@ void RunOnJobThreads(size_t nCount, int nJobs,
             release(ready.size());
         }
     }
-    stopAll();
-    lock.unlock();
-    threads.clear();  // joined
 }

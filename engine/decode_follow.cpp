@@ -22,17 +22,18 @@ namespace {
 // Rows the effect does at least per step, so that it is not woken for every report.
 constexpr int kMinStepRows = 64;
 
-// The effect over top rows [nTopBegin, nTopEnd) into a separate picture at the same place.
-// The interior effects leave the view's outer rows, which are either other steps' rows or the
-// border, and the side columns unwritten.
-void EffectIntoPicture(CImageEngine& engine, const DibImage& source, DibImage& result, int nReach,
-                       int nTopBegin, int nTopEnd)
+// The effect over top rows [nTopBegin, nTopEnd) into a separate picture at the same place,
+// its last pixel's values in *pLast. The interior effects leave the view's outer rows, which
+// are either other steps' rows or the border, and the side columns unwritten.
+void EffectIntoPicture(const PassCopy& pass, const DibImage& source, DibImage& result, int nReach, int nTopBegin,
+                       int nTopEnd, fx::HsvPixel* pLast)
 {
+    *pLast = pass.start;
     const RowView view = ViewOfTopRows(source.Height(), nReach, nTopBegin, nTopEnd);
     if (view.nEnd - view.nBegin <= 2 * nReach)
         return;  // border rows only
     const size_t nOffset = static_cast<size_t>(view.nBegin) * source.Stride();
-    engine.ProcessRows(source.Bits() + nOffset, result.Bits() + nOffset, source.Width(), view.nEnd - view.nBegin);
+    pass.RunRows(source.Bits() + nOffset, result.Bits() + nOffset, source.Width(), view.nEnd - view.nBegin, pLast);
 }
 
 // The engine's decode hooks lead to the shared state while this lives; it outlives the
@@ -69,10 +70,11 @@ struct FollowerEndGuard {
 };
 
 // The follower: the effect over the rows decoded so far, step by step from the top, until
-// the picture is done or the decode ends. Returns the last-pixel values of its first step,
-// which the whole-picture pass leaves in the engine (the top right pixel's).
+// the picture is done or the decode ends. It works from a copy of the pass, so the engine is
+// the decoder's alone meanwhile. Returns the last-pixel values of its first step, which the
+// whole-picture pass leaves in the engine (the top right pixel's).
 struct FollowerSteps {
-    CImageEngine& engine;
+    const PassCopy& pass;
     FollowShared& shared;
     const FollowShared::Picture& picture;
     int nReach;
@@ -91,14 +93,15 @@ struct FollowerSteps {
                 break;
             int nNext = nAvailable >= nHeight ? nHeight : nAvailable - nReach;
             int nFinal = nNext;
+            fx::HsvPixel last;
             if (pInPlace) {
                 nNext = std::min(nNext, nDone + kMaxStepRows);
-                nFinal = pInPlace->Step(engine, *picture.pSource, nDone, nNext);
+                nFinal = pInPlace->Step(pass, *picture.pSource, nDone, nNext, &last);
             } else {
-                EffectIntoPicture(engine, *picture.pSource, *pResult, nReach, nDone, nNext);
+                EffectIntoPicture(pass, *picture.pSource, *pResult, nReach, nDone, nNext, &last);
             }
             if (nDone == 0)
-                first = {engine.m_nHue, engine.m_nSat, engine.m_nVal};
+                first = last;
             nDone = nNext;
             shared.FollowerMade(nFinal);
         }
@@ -177,6 +180,11 @@ FollowedDecode DecodeFollowingEffect(CImageEngine& engine, const std::function<b
     std::unique_ptr<DibImage> pResult;
     InPlaceResult inPlace;
     std::exception_ptr readerError;
+    // What the follower needs of the engine, taken before the decoder starts on it: from here
+    // to the join the engine is the decoder's.
+    const PassCopy pass = engine.CopyPass();
+    const int nReach = engine.RowReach();
+    const bool bAutoOrient = engine.m_bAutoOrient;
     FollowedRead followed(engine, shared, read, decoderPace, static_cast<bool>(reader));
     if (!followed.OnItsThread())
         return followed.Finish(FollowedDecode::Decoded);  // the caller processes as usual
@@ -194,8 +202,7 @@ FollowedDecode DecodeFollowingEffect(CImageEngine& engine, const std::function<b
     const FollowShared::Picture picture = shared.WaitForPicture();
     if (!picture.pSource)
         return finish(FollowedDecode::Decoded);
-    const int nReach = engine.RowReach();
-    const bool bTurned = engine.m_bAutoOrient && picture.metadata.nOrientation != 1;
+    const bool bTurned = bAutoOrient && picture.metadata.nOrientation != 1;
     if (bTurned || nReach < 0 || (nReach > 0 && (picture.nWidth <= 2 * nReach || picture.nHeight <= 2 * nReach)))
         return finish(FollowedDecode::Decoded);
 
@@ -231,7 +238,7 @@ FollowedDecode DecodeFollowingEffect(CImageEngine& engine, const std::function<b
             // No thread for the reader: it reads the finished result on this one.
         }
     }
-    const FollowerSteps follower{engine, shared, picture, nReach, pResult.get(), bInPlace ? &inPlace : nullptr};
+    const FollowerSteps follower{pass, shared, picture, nReach, pResult.get(), bInPlace ? &inPlace : nullptr};
     const fx::HsvPixel first = follower.Run();
     if (reader && !readerThread.joinable())
         runReader();
@@ -262,6 +269,7 @@ FollowedDecode DecodeFollowingIntoPreview(CImageEngine& engine, const std::funct
         return read() ? FollowedDecode::Decoded : FollowedDecode::Failed;
     // Taken before the decoder starts: the read changes nothing that a pass reads.
     const PassCopy pass = engine.CopyPass();
+    const bool bAutoOrient = engine.m_bAutoOrient;
     FollowShared shared;
     FollowedRead followed(engine, shared, read, decoderPace, false);
     if (!followed.OnItsThread())
@@ -272,7 +280,7 @@ FollowedDecode DecodeFollowingIntoPreview(CImageEngine& engine, const std::funct
     if (!picture.pSource)
         return finish(FollowedDecode::Decoded);
     const int nReach = pass.pEffect->nRowReach;
-    const bool bTurned = engine.m_bAutoOrient && picture.metadata.nOrientation != 1;
+    const bool bTurned = bAutoOrient && picture.metadata.nOrientation != 1;
     if (bTurned || picture.nWidth <= 2 * nReach || picture.nHeight <= 2 * nReach ||
         pass.pEffect->pCoverage(pass.values, picture.nWidth, picture.nHeight) == EffectCoverage::Nothing)
         return finish(FollowedDecode::Decoded);

@@ -158,18 +158,20 @@ const PassCopy& CImageEngine::BeginPassBehind()
 
 void CImageEngine::StartWorkBehind()
 {
-    m_workBehind.Stop();
+    TakeWorkBack(m_workBehind.Stop());
     const DibImage* pSource = m_pSource->GetDib();
     if (!m_pPassBehind || !pSource || !PrepareWork())
         return;
-    m_workBehind.Start(*m_pPassBehind, *pSource, *m_pWork->GetDib());
+    // The helper owns the working picture until CompleteWorkBehind or a stop takes it back.
+    m_workBehind.Start(*m_pPassBehind, *pSource, m_pWork->Detach());
 }
 
 void CImageEngine::CompleteWorkBehind()
 {
     if (!m_pPassBehind)
         return;
-    if (!m_workBehind.Finish()) {
+    const bool bMade = TakeWorkBack(m_workBehind.Finish());
+    if (!bMade) {
         const DibImage* pSource = m_pSource->GetDib();
         if (pSource && PrepareWork())
             MakeWholeResult(*m_pPassBehind, *pSource, *m_pWork->GetDib(), nullptr);
@@ -179,8 +181,15 @@ void CImageEngine::CompleteWorkBehind()
 
 void CImageEngine::DropPassBehind()
 {
-    m_workBehind.Stop();
+    TakeWorkBack(m_workBehind.Stop());
     m_pPassBehind.reset();
+}
+
+bool CImageEngine::TakeWorkBack(CWorkBehind::Made made)
+{
+    if (made.pWork)
+        m_pWork->Attach(std::move(made.pWork));
+    return made.bMade;
 }
 
 void CImageEngine::RunRows(const EffectParams& effect, RandomGenerator& random, const uint8_t* pSrc, uint8_t* pDst,

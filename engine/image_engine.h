@@ -135,6 +135,8 @@ private:
     bool PrepareWork();
     // Forgets a pass behind, its helper stopped: the pictures are about to change.
     void DropPassBehind();
+    // The working picture a helper hands back goes back into its holder; true when whole.
+    bool TakeWorkBack(CWorkBehind::Made made);
 
 public:
     // The decode budget: files declaring more pixels are refused. 2^28 lets a 200-megapixel

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/image_engine.h"
+#include "engine/pass_copy.h"
 #include "picture/dib_layout.h"
 
 bool InPlaceResult::Create(int nWidth, int nReach)
@@ -14,14 +14,15 @@ bool InPlaceResult::Create(int nWidth, int nReach)
     return m_pScratch && (nReach == 0 || m_pWaiting);
 }
 
-int InPlaceResult::Step(CImageEngine& engine, DibImage& source, int nTopBegin, int nTopEnd)
+int InPlaceResult::Step(const PassCopy& pass, DibImage& source, int nTopBegin, int nTopEnd, fx::HsvPixel* pLast)
 {
     const int nHeight = source.Height();
     const size_t nStride = source.Stride();
     const RowView view = ViewOfTopRows(nHeight, m_nReach, nTopBegin, nTopEnd);
+    *pLast = pass.start;
     if (view.nEnd - view.nBegin > 2 * m_nReach)
-        engine.ProcessRows(DibRow(source.Bits(), nStride, view.nBegin), m_pScratch->Bits(), source.Width(),
-                           view.nEnd - view.nBegin);
+        pass.RunRows(DibRow(source.Bits(), nStride, view.nBegin), m_pScratch->Bits(), source.Width(),
+                     view.nEnd - view.nBegin, pLast);
     // The rows the last step held back are no longer read: they go in first.
     for (int i = 0; i < m_nWaiting; ++i)
         PutRow(source, m_nWaitingFrom + i, DibRow(m_pWaiting->Bits(), nStride, i));

@@ -8,7 +8,10 @@
 #include "engine/row_view.h"
 #include "picture/dib_image.h"
 
-class CImageEngine;
+struct PassCopy;
+namespace fx {
+struct HsvPixel;
+}
 
 // Rows a step in place does at most: the size of its scratch picture.
 constexpr int kMaxStepRows = 256;
@@ -19,9 +22,10 @@ constexpr int kMaxStepRows = 256;
 class InPlaceResult {
 public:
     bool Create(int nWidth, int nReach);
-    // Makes top rows [nTopBegin, nTopEnd) (at most kMaxStepRows); returns how many top rows
-    // of the source now hold their final result.
-    int Step(CImageEngine& engine, DibImage& source, int nTopBegin, int nTopEnd);
+    // Makes top rows [nTopBegin, nTopEnd) (at most kMaxStepRows) with the pass, its last
+    // pixel's values in *pLast; returns how many top rows of the source now hold their final
+    // result.
+    int Step(const PassCopy& pass, DibImage& source, int nTopBegin, int nTopEnd, fx::HsvPixel* pLast);
 
 private:
     void PutRow(DibImage& source, int nTop, const uint8_t* pMade) const;

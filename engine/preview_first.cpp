@@ -167,10 +167,14 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
     fx::HsvPixel top = pass.start;
     bool bTopMade = false;
     // Each thread makes its share of the output rows a band at a time, the effect's rows
-    // and their reduction in the same cache.
+    // and their reduction in the same cache. Enlarged, several shares may start at the top
+    // row; the first share's values are kept, the others' go to their own copies.
     ForEachRowBand(spans.OutHeight(), 1, [&](int nShareFirst, int nShareLast) {
         CPreviewBands::Scratch scratch;
-        bands.MakeRows(nShareFirst, nShareLast, scratch, &top, &bTopMade);
+        fx::HsvPixel shareTop;
+        bool bShareTopMade = false;
+        const bool bFirst = nShareFirst == 0;
+        bands.MakeRows(nShareFirst, nShareLast, scratch, bFirst ? &top : &shareTop, bFirst ? &bTopMade : &bShareTopMade);
     });
     // A region below the top or beside the right edge has no band with the top row.
     bands.LeaveTopValues(engine, top, bTopMade);

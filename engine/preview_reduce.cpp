@@ -22,9 +22,16 @@ inline int SpanEnd(int i, int n, int s)
     return nEnd > nStart ? nEnd : nStart + 1;
 }
 
+// The clones' resolver runs while the loader relocates, before ThreadSanitizer's runtime is
+// set up: that build takes the plain loop.
+#if defined(__SANITIZE_THREAD__)
+#define LUMETTO_ROW_CLONES
+#else
+#define LUMETTO_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // Adds one source row into the column sums; a flat loop the compiler vectorises.
-__attribute__((target_clones("avx2", "default"))) void AddRow(const uint8_t* pRow, uint32_t* pSums,
-                                                                size_t nBytes)
+LUMETTO_ROW_CLONES void AddRow(const uint8_t* pRow, uint32_t* pSums, size_t nBytes)
 {
     for (size_t i = 0; i < nBytes; ++i)
         pSums[i] += pRow[i];

@@ -18,6 +18,8 @@ class CBitmap {
 public:
     bool IsEmpty() const { return !m_pDib; }
     void Attach(std::unique_ptr<DibImage> pDib) { m_pDib = std::move(pDib); }
+    // Gives the picture away, leaving the holder empty.
+    std::unique_ptr<DibImage> Detach() { return std::move(m_pDib); }
     // Deletes the picture; on an empty holder nothing happens.
     void DeleteObject() { m_pDib.reset(); }
 

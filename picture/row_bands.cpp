@@ -1,10 +1,9 @@
 #include "picture/row_bands.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <cstdlib>
-#include <mutex>
-#include <system_error>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -33,93 +32,37 @@ public:
     ~InBand() { t_bInBand = false; }
 };
 
-// Workers made once and parked between calls; the caller runs band 0 itself.
-class RowBandPool {
+// Helper threads go to one call at a time; a call made meanwhile runs alone, as the cores
+// are busy anyway.
+std::atomic<bool> g_bHelpersTaken{false};
+
+class HelpersTaken {
 public:
-    explicit RowBandPool(int nThreads)
+    HelpersTaken() : m_bTaken(!g_bHelpersTaken.exchange(true, std::memory_order_acquire)) {}
+    ~HelpersTaken()
     {
-        // As many workers as the system gives; with none the calls run on their own thread.
-        try {
-            for (int i = 1; i < nThreads; ++i) {
-                StartHelperThread([this, i] { WorkerLoop(i); }).detach();
-                ++m_nWorkers;
-            }
-        } catch (const std::system_error&) {
-        }
+        if (m_bTaken)
+            g_bHelpersTaken.store(false, std::memory_order_release);
     }
-
-    int Threads() const { return m_nWorkers + 1; }
-
-    // False when another thread's call holds the pool; the caller then runs alone.
-    bool TryRun(int nRows, int nBands, RowBandFunc pFunc, void* pContext)
-    {
-        std::unique_lock<std::mutex> busy(m_busy, std::try_to_lock);
-        if (!busy.owns_lock())
-            return false;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_nRows = nRows;
-            m_nBands = nBands;
-            m_pFunc = pFunc;
-            m_pContext = pContext;
-            m_nPending = nBands - 1;
-            ++m_nGeneration;
-        }
-        m_wake.notify_all();
-        {
-            const InBand inBand;
-            RunBand(0);
-        }
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_nPending == 0; });
-        return true;
-    }
+    HelpersTaken(const HelpersTaken&) = delete;
+    HelpersTaken& operator=(const HelpersTaken&) = delete;
+    explicit operator bool() const { return m_bTaken; }
 
 private:
-    void RunBand(int nBand) const
-    {
-        const long long nRows = m_nRows;
-        const int nBegin = static_cast<int>(nRows * nBand / m_nBands);
-        const int nEnd = static_cast<int>(nRows * (nBand + 1) / m_nBands);
-        m_pFunc(m_pContext, nBegin, nEnd);
-    }
-
-    void WorkerLoop(int nIndex)
-    {
-        t_bInBand = true;
-        unsigned long long nSeen = 0;
-        for (;;) {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_nGeneration != nSeen; });
-            nSeen = m_nGeneration;
-            if (nIndex >= m_nBands)
-                continue;
-            lock.unlock();
-            RunBand(nIndex);
-            lock.lock();
-            if (--m_nPending == 0)
-                m_done.notify_one();
-        }
-    }
-
-    int m_nWorkers = 0;
-    std::mutex m_busy;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    unsigned long long m_nGeneration = 0;
-    int m_nRows = 0;
-    int m_nBands = 0;
-    int m_nPending = 0;
-    RowBandFunc m_pFunc = nullptr;
-    void* m_pContext = nullptr;
+    bool m_bTaken;
 };
 
-// The pool lives until the process ends: joining parked workers at exit would only cost time.
-RowBandPool* PoolForThisProcess()
+// Band nBand of nBands over nRows, keeping what it throws for the caller.
+void RunBand(int nRows, int nBands, int nBand, RowBandFunc pFunc, void* pContext, std::exception_ptr& error) noexcept
 {
-    static RowBandPool* const s_pPool = new RowBandPool(RowBandThreads());
-    return s_pPool;
+    const InBand inBand;
+    const int nBegin = static_cast<int>(static_cast<long long>(nRows) * nBand / nBands);
+    const int nEnd = static_cast<int>(static_cast<long long>(nRows) * (nBand + 1) / nBands);
+    try {
+        pFunc(pContext, nBegin, nEnd);
+    } catch (...) {
+        error = std::current_exception();
+    }
 }
 
 }  // namespace
@@ -134,13 +77,36 @@ void ForEachRowBandRaw(int nRows, int nMinRows, RowBandFunc pFunc, void* pContex
 {
     if (nRows <= 0)
         return;
-    int nBands = std::min(RowBandThreads(), std::max(1, nRows / std::max(1, nMinRows)));
-    if (nBands > 1 && !t_bInBand) {
-        RowBandPool* pPool = PoolForThisProcess();
-        nBands = std::min(nBands, pPool->Threads());
-        if (nBands > 1 && pPool->TryRun(nRows, nBands, pFunc, pContext))
-            return;
+    const int nBands = std::min(RowBandThreads(), std::max(1, nRows / std::max(1, nMinRows)));
+    if (nBands <= 1 || t_bInBand) {
+        pFunc(pContext, 0, nRows);
+        return;
     }
-    pFunc(pContext, 0, nRows);
+    const HelpersTaken taken;
+    if (!taken) {
+        pFunc(pContext, 0, nRows);
+        return;
+    }
+    // Band 0 on this thread, the others on helpers started for this call; the helpers are
+    // joined before anything a band threw goes on, so no band outlives the caller's frame.
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(nBands));
+    int nStarted = 1;
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            helpers.reserve(static_cast<size_t>(nBands - 1));
+            for (; nStarted < nBands; ++nStarted)
+                helpers.push_back(StartHelperThread([=, &errors] {
+                    RunBand(nRows, nBands, nStarted, pFunc, pContext, errors[static_cast<size_t>(nStarted)]);
+                }));
+        } catch (const std::exception&) {
+            // Fewer threads than bands: this thread makes the rest.
+        }
+        RunBand(nRows, nBands, 0, pFunc, pContext, errors[0]);
+        for (int nBand = nStarted; nBand < nBands; ++nBand)
+            RunBand(nRows, nBands, nBand, pFunc, pContext, errors[static_cast<size_t>(nBand)]);
+    }
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
 }
-

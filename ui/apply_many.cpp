@@ -5,6 +5,7 @@
 
 #include <QEventLoop>
 #include <QProgressDialog>
+#include <QTimer>
 
 #include <atomic>
 #include <mutex>
@@ -14,6 +15,7 @@
 
 #include "batch/batch_run.h"
 #include "files/quote_name.h"
+#include "picture/helper_thread.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_dialog.h"
 #include "platform/translation.h"
@@ -23,29 +25,27 @@ namespace {
 
 const char* const kPhotoFilter = "JPG(*.jpg)|*.jpg|全て(*.*)|*.*||";
 
-// Told from the worker; the outcomes are read once the worker has ended.
+// Told from the worker, read by the window's thread: the worker makes no call into the window
+// kit, whose locks the thread checker cannot see; the window polls it instead.
 class CManySink : public BatchSink {
 public:
-    explicit CManySink(QProgressDialog* pProgress) : m_pProgress(pProgress) {}
-
     void FileFinished(const PlannedFile& file, const FileOutcome& outcome, size_t nFinished, size_t nTotal) override
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_outcomes.emplace_back(file, outcome);
-        }
-        QProgressDialog* pProgress = m_pProgress;
-        QMetaObject::invokeMethod(
-            pProgress,
-            [pProgress, nFinished, nTotal] {
-                pProgress->setValue(int(nFinished));
-                pProgress->setLabelText(AfxText("%1 / %2 枚").arg(nFinished).arg(nTotal));
-            },
-            Qt::QueuedConnection);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_outcomes.emplace_back(file, outcome);
+        m_nFinished = nFinished;
+        m_nTotal = nTotal;
     }
     bool Cancelled() override { return m_bCancel.load(); }
 
     void Cancel() { m_bCancel = true; }
+    void RunEnded() { m_bEnded = true; }
+    bool Ended() const { return m_bEnded.load(); }
+    std::pair<size_t, size_t> Progress()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return {m_nFinished, m_nTotal};
+    }
     std::vector<std::pair<PlannedFile, FileOutcome>> Outcomes()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -53,11 +53,16 @@ public:
     }
 
 private:
-    QProgressDialog* m_pProgress;
     std::atomic<bool> m_bCancel{false};
+    std::atomic<bool> m_bEnded{false};
     std::mutex m_mutex;
     std::vector<std::pair<PlannedFile, FileOutcome>> m_outcomes;
+    size_t m_nFinished = 0;
+    size_t m_nTotal = 0;
 };
+
+// How often the window looks at the worker's progress.
+constexpr int kProgressPollMs = 20;
 
 // The library's words after a short reason in the window's language.
 std::string FailureText(const PlannedFile& file, const FileOutcome& outcome)
@@ -137,22 +142,37 @@ void CApplyMany::Run(QWidget* pParent, BatchSettings settings) const
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     progress.setMinimumDuration(0);
-    CManySink sink(&progress);
+    CManySink sink;
     QObject::connect(&progress, &QProgressDialog::canceled, [&sink] { sink.Cancel(); });
     progress.show();
 
     QEventLoop loop;
+    QTimer poll;
+    size_t nShown = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const auto [nFinished, nTotal] = sink.Progress();
+        if (nFinished != nShown) {
+            nShown = nFinished;
+            progress.setValue(int(nFinished));
+            progress.setLabelText(AfxText("%1 / %2 枚").arg(nFinished).arg(nTotal));
+        }
+        if (sink.Ended())
+            loop.quit();
+    });
+    poll.start(kProgressPollMs);
     BatchTotals totals;
-    std::thread worker([&] {
+    // Joined however this function is left.
+    std::jthread worker = StartHelperThread([&] {
         try {
             totals = RunBatch(settings, plan, sink);
         } catch (...) {
             sink.Cancel();  // nothing may escape the thread; the summary shows what was done
         }
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        sink.RunEnded();
     });
     loop.exec();
     worker.join();
+    poll.stop();
     progress.hide();
     ShowMessageBox(pParent, SummaryText(sink.Outcomes(), totals.nCancelled), "通知", MB_OK | MB_ICONINFORMATION);
 }

@@ -267,8 +267,8 @@ TEST_F(BatchSafety, SignalsLeaveTheOldOutputsAndNoTemporaryFile)
 // the same bytes, or a named failure, never an abort with a temporary file left behind.
 TEST_F(BatchSafety, NoThreadToBeHadMeansOneThread)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
 #endif
     Photo("big.jpg", 2000, 1500);
     fs::create_directory(m_dir.Path("free"));

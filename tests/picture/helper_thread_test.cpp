@@ -28,8 +28,8 @@ TEST(HelperThreads, StartWithTheCleanupSignalsBlockedAndLeaveTheCallerAsItWas)
     EXPECT_FALSE(CleanupSignalsBlockedHere());
 }
 
-// The row-band pool's workers are made on the first call with enough rows, whatever the
-// calling thread held back at that moment.
+// Row-band helpers are started by the call that splits rows, whatever the calling thread
+// holds back at that moment.
 TEST(HelperThreads, RowBandWorkersHoldTheSignalsBack)
 {
     const pthread_t caller = pthread_self();
