@@ -110,7 +110,7 @@ TEST(JobThreadsDeathTest, ACleanupSignalWithNoThreadToBeHadEndsTheRunAtOnce)
             if (i == 0) {
                 WriteFileBytes(strTemporary, "half a picture");
                 {
-                    const SignalBlock block;
+                    const PendingFilesHold block;
                     ArmPendingFile(strTemporary.c_str());
                 }
                 std::raise(SIGINT);  // the user's Ctrl-C, while the first file is written
