@@ -21,7 +21,9 @@
 
 namespace {
 
-const char* const kPhotoFilter = "JPG(*.jpg)|*.jpg|全て(*.*)|*.*||";
+const char* const kPhotoFilter =
+    "すべての画像(*.jpg;*.jpeg;*.heic;*.heif;*.hif;*.avif;*.png;*.webp;*.tif;*.tiff;*.bmp;*.ppm)"
+    "|*.jpg;*.jpeg;*.heic;*.heif;*.hif;*.avif;*.png;*.webp;*.tif;*.tiff;*.bmp;*.ppm|全て(*.*)|*.*||";
 
 // Told from the worker; the outcomes are read once the worker has ended.
 class CManySink : public BatchSink {
