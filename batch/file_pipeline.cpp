@@ -111,6 +111,9 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
     }
     if (!bRead && !ReadPicture(engine, file.strInput, nReduce, &strError))
         return fail(strError);
+    // What opening changed of the picture (depth, transparency, later pages), said once.
+    for (const std::string& strNote : engine.m_loadNotes)
+        outcome.messages.push_back({false, file.strLabel + ": " + strNote});
     if (settings.bStrict && bDamaged)
         return fail("not written: the input is damaged (--strict)");
     // Damaged metadata stops nothing; one warning says what was left out.

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "engine/picture_kind.h"
 #include "files/quote_name.h"
 
 namespace fs = std::filesystem;
@@ -257,7 +258,13 @@ std::vector<PlannedFile> PlanInPlace(const std::vector<std::string>& inputs, std
         file.strInput = file.strOutput = inputs[i];
         file.strLabel = i < labels.size() ? labels[i] : inputs[i];
         // A file keeps the format its name says: -f may only agree with it.
-        file.format = FormatFromExtension(inputs[i]).value_or(PictureFormat::Jpeg);
+        const std::optional<PictureFormat> written = FormatFromExtension(inputs[i]);
+        file.format = written.value_or(PictureFormat::Jpeg);
+        if (!written && IsPhotoName(inputs[i])) {
+            // A JPEG under a HEIC or PNG name would be a file no program reads rightly.
+            file.strRefusal = "--in-place writes only JPEG, BMP and PPM files; its name says another format";
+            continue;
+        }
         if (format && *format != file.format) {
             file.strRefusal = std::string("--in-place keeps the format its name says (") +
                               (FormatExtension(file.format) + 1) + "), not " + (FormatExtension(*format) + 1);

@@ -15,27 +15,6 @@
 #include "engine/image_engine.h"
 #include "engine/ppm_io.h"
 
-namespace {
-
-enum class Content { Jpeg, Bmp, Ppm };
-
-Content ContentOf(const std::string& strPath)
-{
-    unsigned char magic[2] = {};
-    FILE* pFile = std::fopen(strPath.c_str(), "rb");
-    if (!pFile)
-        return Content::Jpeg;
-    const size_t nRead = std::fread(magic, 1, 2, pFile);
-    std::fclose(pFile);
-    if (nRead == 2 && magic[0] == 'B' && magic[1] == 'M')
-        return Content::Bmp;
-    if (nRead == 2 && magic[0] == 'P' && magic[1] >= '1' && magic[1] <= '7')
-        return Content::Ppm;
-    return Content::Jpeg;  // anything else: let the decoder judge it
-}
-
-}  // namespace
-
 bool ReadPicture(CImageEngine& engine, const std::string& strPath, int nReduce, std::string* pError)
 {
     struct stat info;
@@ -47,22 +26,7 @@ bool ReadPicture(CImageEngine& engine, const std::string& strPath, int nReduce, 
         *pError = S_ISDIR(info.st_mode) ? "a folder: -R walks a folder for its photos" : "not a regular file";
         return false;
     }
-    switch (ContentOf(strPath)) {
-    case Content::Bmp:
-        engine.AttachSource(ReadBmp(strPath, pError));
-        return !engine.m_pSource->IsEmpty();
-    case Content::Ppm:
-        engine.AttachSource(ReadPpm(strPath, pError));
-        return !engine.m_pSource->IsEmpty();
-    default:
-        if (engine.LoadJpeg(strPath, nReduce, pError))
-            return true;
-        if (pError->empty())
-            *pError = engine.m_strJpegError;
-        if (pError->empty())
-            *pError = "not a JPEG, BMP or PPM file, or the JPEG cannot be decoded";
-        return false;
-    }
+    return engine.LoadPicture(strPath, nReduce, pError);
 }
 
 bool WriteBytes(const std::string& strPath, const std::vector<uint8_t>& bytes, std::string* pError)

@@ -10,7 +10,7 @@
 class CBitmap;
 class CImageEngine;
 
-// JPEG, 24-bit BMP or binary PPM, told apart by their first bytes.
+// Any picture the engine opens (CImageEngine::LoadPicture), after checking it is a file.
 bool ReadPicture(CImageEngine& engine, const std::string& strPath, int nReduce, std::string* pError);
 
 // Writes bytes made in memory to strPath; false with a reason.

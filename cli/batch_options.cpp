@@ -210,7 +210,7 @@ const char* BatchUsage()
 {
     static const std::string strUsage =
         "usage: lumetto-batch [options] INPUT...   (one with -o FILE, any with -o DIR/)\n"
-        "  -r, --reduce N      decode reduction for JPEG input: 1, 2, 4 or 8 (default 1);\n"
+        "  -r, --reduce N      reduction on opening: 1, 2, 4 or 8 (default 1);\n"
         "                      auto: the largest that still covers --max-size\n"
         "  -q, --quality Q     JPEG quality from 1 to 100 (default 60)\n"
         "      --progressive   write progressive JPEG files (default: baseline)\n"
@@ -254,8 +254,9 @@ const char* BatchUsage()
         "      --strict        a JPEG input the library warns about (damaged, cut short)\n"
         "                      is not written and counts as failed\n"
         "  -j, --jobs N        files at once, each on a thread (default: one per core)\n"
-        "  -R, --recursive     folder inputs walked for their .jpg/.jpeg files (links to\n"
-        "                      folders inside not followed); -o DIR/ mirrors the tree\n"
+        "  -R, --recursive     folder inputs walked for their JPEG, HEIC/HEIF/AVIF, PNG,\n"
+        "                      WebP and TIFF files, by extension (links to folders\n"
+        "                      inside not followed); -o DIR/ mirrors the tree\n"
         "      --files-from F  input names from F, one a line ('-': standard input)\n"
         "  -0, --null          names in --files-from end with NUL, as find -print0 writes\n"
         "  -n, --dry-run       print each input -> output and the effects; write nothing\n"
@@ -263,7 +264,8 @@ const char* BatchUsage()
         "      --quiet         errors only\n"
         "  -h, --help          show this help\n"
         "      --version       show the version\n"
-        "inputs: JPEG, 24-bit BMP, binary PPM; '-' reads standard input\n"
+        "inputs: JPEG, HEIC/HEIF/AVIF, PNG, WebP, TIFF, 24-bit BMP, binary PPM; '-' reads\n"
+        "standard input\n"
         "exit status: 0 all written; 1 some input failed; 2 usage error\n";
     return strUsage.c_str();
 }

@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "batch/output_names.h"
+#include "engine/picture_kind.h"
 
 namespace fs = std::filesystem;
 
@@ -71,7 +71,7 @@ void WalkFolder(const std::string& strInput, const FolderId& skip, std::vector<W
                     pending.push_back(it->path());
                 continue;
             }
-            if (it->is_regular_file(entryError) && FormatFromExtension(it->path().string()) == PictureFormat::Jpeg)
+            if (it->is_regular_file(entryError) && IsPhotoName(it->path().filename().string()))
                 found.push_back({it->path().string(), strShown == "." ? std::string() : strShown, {}});
         }
         if (error)

@@ -28,6 +28,8 @@ struct JpegEncoding {
     int nSampling = 420;     // chroma subsampling: 444, 422 or 420
 };
 
+enum class PictureKind;
+
 class CImageEngine {
 public:
     // Seeds its generator from the clock, or from fixedSeed for repeatable runs.
@@ -97,6 +99,12 @@ public:
     // The bytes SaveJpeg would write, encoded into memory: 0, or -1, -3, -4 as above.
     int SaveJpegToMemory(std::vector<uint8_t>* pBytes, int nQuality, CBitmap* pHolder);
 
+    // Opens any picture the programs take, told by its first bytes: a JPEG as LoadJpeg does;
+    // HEIC/HEIF/AVIF, PNG, WebP and TIFF decoded whole, reduced by exact area averaging and
+    // turned upright as a JPEG is, their metadata kept the same way, what the decode changed
+    // in m_loadNotes; BMP and PPM as they are. False with the reason in *pReason.
+    bool LoadPicture(const std::string& strPath, int nDenom, std::string* pReason = nullptr);
+
     // Makes a picture read from another format the source picture; it carries no metadata.
     void AttachSource(std::unique_ptr<DibImage> pDib);
 
@@ -133,6 +141,8 @@ private:
     void ReseedTable();
     // The working picture at the source's size, black wherever the effect will not write.
     bool PrepareWork();
+    // LoadPicture's way for the formats decoded whole.
+    bool LoadDecoded(const std::string& strPath, PictureKind kind, int nDenom, std::string* pReason);
     // Forgets a pass behind, its helper stopped: the pictures are about to change.
     void DropPassBehind();
     // The working picture a helper hands back goes back into its holder; true when whole.
@@ -174,6 +184,9 @@ public:
     int64_t m_nMaxPixels = kDefaultMaxPixels;
     // The last LoadJpeg's fatal library message, or why the file could not be opened.
     std::string m_strJpegError;
+    // What the last LoadPicture changed of a picture besides its size, each said once:
+    // samples reduced to 8 bits, transparency over white, a first frame or page taken.
+    std::vector<std::string> m_loadNotes;
     // Why the last SaveJpeg failed, in a few words.
     std::string m_strSaveError;
     // The JPEG library's messages (warnings, the encoder's failures); unset: standard error.

@@ -182,8 +182,8 @@
         <translation>Carry the effect over to the next one?</translation>
     </message>
     <message>
-        <source>JPGファイルで無いか、JPGファイルの読み込みに失敗しました。</source>
-        <translation>This is not a JPG file, or it could not be read.</translation>
+        <source>Lumettoで開ける画像ではないか、読み込みに失敗しました（JPEG, HEIC/HEIF, PNG, WebP, TIFF, BMP, PPM）。</source>
+        <translation>Not a picture Lumetto can open (JPEG, HEIC/HEIF, PNG, WebP, TIFF, BMP, PPM), or it could not be read.</translation>
     </message>
     <message>
         <source>ファイルの保存に失敗しました。</source>
@@ -196,6 +196,10 @@
     <message>
         <source>レシピの保存に失敗しました。</source>
         <translation>The recipe could not be saved.</translation>
+    </message>
+    <message>
+        <source>すべての画像(*.jpg;*.jpeg;*.heic;*.heif;*.hif;*.avif;*.png;*.webp;*.tif;*.tiff;*.bmp;*.ppm)</source>
+        <translation>All pictures</translation>
     </message>
     <message>
         <source>全て(*.*)</source>

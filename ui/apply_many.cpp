@@ -23,7 +23,9 @@
 
 namespace {
 
-const char* const kPhotoFilter = "JPG(*.jpg)|*.jpg|全て(*.*)|*.*||";
+const char* const kPhotoFilter =
+    "すべての画像(*.jpg;*.jpeg;*.heic;*.heif;*.hif;*.avif;*.png;*.webp;*.tif;*.tiff;*.bmp;*.ppm)"
+    "|*.jpg;*.jpeg;*.heic;*.heif;*.hif;*.avif;*.png;*.webp;*.tif;*.tiff;*.bmp;*.ppm|全て(*.*)|*.*||";
 
 // Told from the worker, read by the window's thread: the worker makes no call into the window
 // kit, whose locks the thread checker cannot see; the window polls it instead.

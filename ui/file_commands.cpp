@@ -19,9 +19,14 @@
 namespace {
 
 const char* const kFilter = "JPG(*.jpg)|*.jpg|全て(*.*)|*.*||";
-// Opening also lists .jpeg; the chooser matches names whatever their letter case, so the
-// capital spellings of a camera card are listed too.
-const char* const kOpenFilter = "JPG(*.jpg;*.jpeg)|*.jpg;*.jpeg|全て(*.*)|*.*||";
+// Opening lists every format the engine opens, together first; the chooser matches names
+// whatever their letter case, so the capital spellings of a camera card are listed too.
+#define LUMETTO_PICTURES "*.jpg;*.jpeg;*.heic;*.heif;*.hif;*.avif;*.png;*.webp;*.tif;*.tiff;*.bmp;*.ppm"
+const char* const kOpenFilter = "すべての画像(" LUMETTO_PICTURES ")|" LUMETTO_PICTURES
+                                "|JPG(*.jpg;*.jpeg)|*.jpg;*.jpeg|HEIC/HEIF(*.heic;*.heif;*.hif;*.avif)|*.heic;*.heif;*.hif;*.avif"
+                                "|PNG(*.png)|*.png|WebP(*.webp)|*.webp|TIFF(*.tif;*.tiff)|*.tif;*.tiff"
+                                "|BMP/PPM(*.bmp;*.ppm)|*.bmp;*.ppm|全て(*.*)|*.*||";
+#undef LUMETTO_PICTURES
 const char* const kCaption = "通知";
 
 // True when both names lead to one existing file (links and other spellings included).
@@ -35,7 +40,7 @@ bool IsSameFile(const std::string& strFirst, const std::string& strSecond)
 
 void CRetouchDlg::ShowDecodeError()
 {
-    ShowMessageBox(this, "JPGファイルで無いか、JPGファイルの読み込みに失敗しました。", kCaption, MB_OK | MB_ICONERROR);
+    ShowMessageBox(this, "Lumettoで開ける画像ではないか、読み込みに失敗しました（JPEG, HEIC/HEIF, PNG, WebP, TIFF, BMP, PPM）。", kCaption, MB_OK | MB_ICONERROR);
 }
 
 void CRetouchDlg::DeriveOutName()
@@ -79,7 +84,7 @@ bool CRetouchDlg::LoadPicture()
     };
     FollowedDecode loaded = FollowedDecode::Failed;
     try {
-        loaded = DecodeFollowingIntoPreview(m_engine, [&] { return m_engine.LoadJpeg(strPath, nDenom); },
+        loaded = DecodeFollowingIntoPreview(m_engine, [&] { return m_engine.LoadPicture(strPath, nDenom); },
                                             destinationFor);
     } catch (const std::exception&) {
         // Out of memory or threads on the way: reported as a file that could not be read.

@@ -57,7 +57,7 @@ bool CRetouchDlg::RebuildPicture(const PictureState& state)
     m_engine.m_pStoredSettings = nullptr;
     bool bRebuilt = false;
     try {
-        bRebuilt = m_engine.LoadJpeg(m_strPath, state.nReduce);
+        bRebuilt = m_engine.LoadPicture(m_strPath, state.nReduce);
         for (size_t i = 0; bRebuilt && i < state.carried.size(); ++i) {
             RunEffectStep(m_engine, state.carried[i]);
             bRebuilt = !m_engine.m_pWork->IsEmpty();

@@ -430,7 +430,7 @@ TEST_F(BatchSafety, JpegTroubleIsNamedWithItsFileAndReason)
         const char* pLine;  // the whole first line on standard error
     } cases[] = {
         {"cut.jpg", 0, "lumetto-batch: cut.jpg: Premature end of JPEG file"},  // a warning, still written
-        {"text.jpg", 1, "lumetto-batch: text.jpg: Not a JPEG file: starts with 0x6e 0x6f"},
+        {"text.jpg", 1, "lumetto-batch: text.jpg: not a picture Lumetto can open (JPEG, HEIC/HEIF, PNG, WebP, TIFF, BMP, PPM)"},
         {"twelve.jpg", 1, "lumetto-batch: twelve.jpg: Unsupported JPEG data precision 12"},
     };
     for (const Case& c : cases) {
@@ -468,7 +468,7 @@ TEST_F(BatchSafety, NamesInMessagesAreQuoted)
     Photo("c d.jpg");
     const Outcome outcome = Run(m_dir.Path(), {"-v", "-o", "out/", strOdd, "c d.jpg"});
     EXPECT_EQ(outcome.nExit, 1);
-    EXPECT_NE(outcome.strErr.find("lumetto-batch: 'a'$'\\n''b'$'\\033''[2J.jpg': Not a JPEG file"), std::string::npos)
+    EXPECT_NE(outcome.strErr.find("lumetto-batch: 'a'$'\\n''b'$'\\033''[2J.jpg': not a picture Lumetto can open"), std::string::npos)
         << outcome.strErr;
     EXPECT_NE(outcome.strErr.find("'c d.jpg' -> 'out/c dm.jpg' (64x48, "), std::string::npos) << outcome.strErr;
     EXPECT_EQ(outcome.strErr.find('\x1b'), std::string::npos);

@@ -52,3 +52,19 @@ void FuzzPictureReader(const uint8_t* pData, size_t nSize,
         ProcessAndSave(engine, pData, nSize);
     }
 }
+
+void FuzzDecoder(const uint8_t* pData, size_t nSize,
+                 DecodedPicture (*pfnDecode)(const uint8_t*, size_t, const DecodeRequest&))
+{
+    DecodeRequest request;
+    request.nMaxPixels = kFuzzMaxPixels;
+    DecodedPicture picture = pfnDecode(pData, nSize, request);
+    if (!picture.pDib == picture.strError.empty())
+        __builtin_trap();
+    if (picture.pDib) {
+        CImageEngine engine;
+        engine.AttachSource(std::move(picture.pDib));
+        engine.m_metadata = GatherMetadata(picture.segments);
+        ProcessAndSave(engine, pData, nSize);
+    }
+}

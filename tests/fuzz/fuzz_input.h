@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/decoded_picture.h"
 #include "picture/dib_image.h"
 
 class CImageEngine;
@@ -22,6 +23,11 @@ void ProcessAndSave(CImageEngine& engine, const uint8_t* pData, size_t nSize);
 // picture read goes through ProcessAndSave.
 void FuzzPictureReader(const uint8_t* pData, size_t nSize,
                        std::unique_ptr<DibImage> (*pfnRead)(const std::string&, std::string*));
+
+// The body of a target for a decoder from memory: the same promises, and a picture goes
+// through the engine with the metadata it carried.
+void FuzzDecoder(const uint8_t* pData, size_t nSize,
+                 DecodedPicture (*pfnDecode)(const uint8_t*, size_t, const DecodeRequest&));
 
 // Decoding cost grows with the declared size; the fuzzer's budget keeps each run short.
 inline constexpr int64_t kFuzzMaxPixels = int64_t(1) << 20;

@@ -6,6 +6,8 @@
 
 #include "engine/bmp_io.h"
 #include "engine/ppm_io.h"
+#include "engine/xmp_packet.h"
+#include "tests/support/format_files.h"
 #include "tests/support/photo_files.h"
 #include "tests/support/xmp_fixtures.h"
 #include "tests/support/test_files.h"
@@ -20,7 +22,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path dir = argv[1];
-    for (const char* pszTarget : {"jpeg", "bmp", "ppm", "exif", "xmp"})
+    for (const char* pszTarget : {"jpeg", "bmp", "ppm", "exif", "xmp", "heif", "png", "webp", "tiff"})
         fs::create_directories(dir / pszTarget);
     auto pixel = [](int x, int y) { return Rgb{uint8_t(x * 9), uint8_t(y * 5), uint8_t(x ^ y)}; };
     const struct {
@@ -57,6 +59,26 @@ int main(int argc, char** argv)
     if (!WriteBmp((dir / "bmp" / "small.bmp").string(), *pDib, &strError) ||
         !WritePpm((dir / "ppm" / "small.ppm").string(), *pDib, &strError)) {
         std::fprintf(stderr, "make_seeds: %s\n", strError.c_str());
+        return 1;
+    }
+    // The other formats small, with metadata, alpha, depth, pages and frames.
+    const RgbaAt rgba = [](int x, int y) { return Rgba{uint8_t(x * 9), uint8_t(y * 5), uint8_t(x ^ y), uint8_t(x * 30)}; };
+    FileMetadata metadata;
+    metadata.strExif = PhoneExif(false, 6, 12, 8, false);
+    metadata.strXmp = XmpPacket(6, true).substr(kXmpSignature.size());  // the packet alone
+    metadata.strIcc = P3LikeProfile();
+    const auto file = [&](const char* pTarget, const char* pName) { return (dir / pTarget / pName).string(); };
+    const bool bWritten = WriteTestPng(file("png", "alpha.png"), 12, 8, rgba, PngLayout::Rgba8, metadata) &&
+                          WriteTestPng(file("png", "deep.png"), 12, 8, rgba, PngLayout::Rgb16) &&
+                          WriteTestPng(file("png", "palette.png"), 12, 8, rgba, PngLayout::Palette) &&
+                          WriteTestWebp(file("webp", "lossy.webp"), 12, 8, rgba, false, metadata) &&
+                          WriteTestWebp(file("webp", "lossless.webp"), 12, 8, rgba, true) &&
+                          WriteTestWebp(file("webp", "animated.webp"), 12, 8, rgba, true, {}, 2) &&
+                          WriteTestTiff(file("tiff", "deep.tif"), 12, 8, rgba, 16, true, 6, metadata) &&
+                          WriteTestTiff(file("tiff", "pages.tif"), 12, 8, rgba, 8, false, 1, {}, 2) &&
+                          WriteTestHeic(file("heif", "turned.heic"), 12, 8, rgba, 6, metadata);
+    if (!bWritten) {
+        std::fprintf(stderr, "make_seeds: a picture could not be written\n");
         return 1;
     }
     return 0;

@@ -50,7 +50,8 @@ if [ "$actual" != "$expected" ]; then
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libjpeg62-turbo libexpat1 libc6 fonts-ipafont-gothic; do
+for needed in libqt6widgets6 libjpeg62-turbo libexpat1 libheif1 libpng16-16 libwebp7 libwebpdemux2 libtiff6 libc6 \
+    fonts-ipafont-gothic; do
   [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 

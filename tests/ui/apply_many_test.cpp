@@ -59,7 +59,9 @@ void ApplyManyTest::manyFilesGoThroughTheBatchRun()
     dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
     QCOMPARE(requests.size(), size_t(1));
     QVERIFY(requests[0].bOpen);
-    QCOMPARE(requests[0].filters.at(0).strPattern, std::string("*.jpg"));
+    // Every format the batch run opens is listed first.
+    QCOMPARE(requests[0].filters.at(0).strPattern,
+             std::string("*.jpg;*.jpeg;*.heic;*.heif;*.hif;*.avif;*.png;*.webp;*.tif;*.tiff;*.bmp;*.ppm"));
 
     QCOMPARE(g_answers.boxes.size(), size_t(1));
     const std::string strSummary = g_answers.boxes[0].strText;
@@ -140,7 +142,7 @@ void ApplyManyTest::failedPhotosAreListedWithTheirReason_data()
     QTest::addColumn<QStringList>("failed");   // "input|short reason|library's words"; %1 is the test's folder
     QTest::newRow("not a picture") << QStringList{"bad.jpg", "photo.jpg"} << QStringList{}
                                    << QStringList{"photom.jpg"}
-                                   << QStringList{"bad.jpg|読み込めませんでした|Not a JPEG file: starts with 0x6e 0x6f"};
+                                   << QStringList{"bad.jpg|読み込めませんでした|not a picture Lumetto can open (JPEG, HEIC/HEIF, PNG, WebP, TIFF, BMP, PPM)"};
     QTest::newRow("over another input") << QStringList{"photo.jpg", "photom.jpg"} << QStringList{}
                                         << QStringList{"photomm.jpg"}
                                         << QStringList{"photo.jpg|保存できませんでした|refusing to write over the input %1/photom.jpg"};

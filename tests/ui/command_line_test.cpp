@@ -89,7 +89,7 @@ void CommandLineTest::commandLineTextFileShowsTheDecodeError()
     m_pDlg->show();
     QCoreApplication::processEvents();
     QCOMPARE(g_answers.boxes.size(), size_t(1));
-    QCOMPARE(g_answers.boxes[0].strText, std::string("JPGファイルで無いか、JPGファイルの読み込みに失敗しました。"));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("Lumettoで開ける画像ではないか、読み込みに失敗しました（JPEG, HEIC/HEIF, PNG, WebP, TIFF, BMP, PPM）。"));
     QCOMPARE(g_answers.boxes[0].strCaption, std::string("通知"));
     QCOMPARE(g_answers.boxes[0].nType, MB_OK | MB_ICONERROR);
     QCOMPARE(m_pDlg->m_strPath, Path("notes.jpg"));

@@ -47,11 +47,23 @@ void FileCommandsTest::openDerivesTheNameFirst()
     QVERIFY(request.bOpen);
     QCOMPARE(request.strDefExt, std::string("jpg"));
     QCOMPARE(request.strFileName, std::string("*.jpg"));
-    QCOMPARE(request.filters.size(), size_t(2));
-    QCOMPARE(request.filters[0].strLabel, std::string("JPG(*.jpg;*.jpeg)"));
-    QCOMPARE(request.filters[0].strPattern, std::string("*.jpg;*.jpeg"));
-    QCOMPARE(request.filters[1].strLabel, std::string("全て(*.*)"));
-    QCOMPARE(request.filters[1].strPattern, std::string("*.*"));
+    // Every format the window opens, together first, then each alone, then every file.
+    const std::string strAll = "*.jpg;*.jpeg;*.heic;*.heif;*.hif;*.avif;*.png;*.webp;*.tif;*.tiff;*.bmp;*.ppm";
+    const std::vector<FileDialogFilter> expected = {
+        {"すべての画像(" + strAll + ")", strAll},
+        {"JPG(*.jpg;*.jpeg)", "*.jpg;*.jpeg"},
+        {"HEIC/HEIF(*.heic;*.heif;*.hif;*.avif)", "*.heic;*.heif;*.hif;*.avif"},
+        {"PNG(*.png)", "*.png"},
+        {"WebP(*.webp)", "*.webp"},
+        {"TIFF(*.tif;*.tiff)", "*.tif;*.tiff"},
+        {"BMP/PPM(*.bmp;*.ppm)", "*.bmp;*.ppm"},
+        {"全て(*.*)", "*.*"},
+    };
+    QCOMPARE(request.filters.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        QCOMPARE(request.filters[i].strLabel, expected[i].strLabel);
+        QCOMPARE(request.filters[i].strPattern, expected[i].strPattern);
+    }
     QVERIFY(request.nFlags & OFN_FILEMUSTEXIST);
     QVERIFY(!(request.nFlags & OFN_OVERWRITEPROMPT));
     QCOMPARE(dlg.m_strOutName, Path("photom.jpg"));
@@ -66,7 +78,7 @@ void FileCommandsTest::openDerivesTheNameFirst()
     g_answers.fileAnswers = {Path("a.jpg")};
     Click(IDC_OPEN);
     QCOMPARE(g_answers.boxes.size(), size_t(1));
-    QCOMPARE(g_answers.boxes[0].strText, std::string("JPGファイルで無いか、JPGファイルの読み込みに失敗しました。"));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("Lumettoで開ける画像ではないか、読み込みに失敗しました（JPEG, HEIC/HEIF, PNG, WebP, TIFF, BMP, PPM）。"));
     QCOMPARE(g_answers.boxes[0].strCaption, std::string("通知"));
     QCOMPARE(g_answers.boxes[0].nType, MB_OK | MB_ICONERROR);
     QCOMPARE(dlg.m_strOutName, Path("am.jpg"));

@@ -1,0 +1,12 @@
+// libFuzzer target: the TIFF decoder from memory, then the metadata, an effect and a save.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/tiff_io.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    FuzzDecoder(pData, nSize, DecodeTiff);
+    return 0;
+}
