@@ -19,6 +19,7 @@ struct BatchSettings {
     long long nTargetBytes = 0;     // JPEG outputs at the highest quality that fits; 0: nQuality
     int nMaxWidth = 0;              // after the effects, results reduced to fit this box;
     int nMaxHeight = 0;             // 0: as they are
+    bool bBoxFilter = false;        // that reduction by exact area averaging; Lanczos-3 otherwise
     std::vector<EffectStep> steps;  // each works on the previous result
     std::optional<unsigned> seed;   // every file starts from it; the clock otherwise
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;  // JPEG decode budget

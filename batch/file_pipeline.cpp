@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "batch/area_reduce.h"
+#include "batch/lanczos_resize.h"
 #include "batch/follow_decode.h"
 #include "batch/jpeg_header.h"
 #include "batch/picture_files.h"
@@ -82,7 +83,8 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
     bool bWritten = false;
     bool bRead = false;
     const int nReduce = settings.nReduce ? settings.nReduce
-                                         : ReductionToCover(file.strInput, settings.nMaxWidth, settings.nMaxHeight);
+                                         : ReductionToCover(file.strInput, settings.nMaxWidth, settings.nMaxHeight,
+                                                            settings.bBoxFilter ? 1 : 2);
     if (settings.steps.size() == 1 && file.format == PictureFormat::Jpeg && settings.nTargetBytes == 0 &&
         settings.nMaxWidth == 0) {
         ApplyEffectValues(engine, settings.steps[0].nType, settings.steps[0].nValues);
@@ -140,7 +142,8 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
         const DibImage& result = *pResult->GetDib();
         const FittedSize fit = FitInside(result.Width(), result.Height(), settings.nMaxWidth, settings.nMaxHeight);
         if (fit.nWidth != result.Width() || fit.nHeight != result.Height()) {
-            reduced.Attach(ReduceByArea(result, fit.nWidth, fit.nHeight));
+            reduced.Attach(settings.bBoxFilter ? ReduceByArea(result, fit.nWidth, fit.nHeight)
+                                               : ReduceByLanczos(result, fit.nWidth, fit.nHeight));
             if (reduced.IsEmpty())
                 return fail("not enough memory for the result");
             pResult = &reduced;

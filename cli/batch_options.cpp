@@ -75,6 +75,7 @@ std::string OptionGiven(const std::string& strArgument)
 enum LongOnly {
     kSeed = 256, kRecipe, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion,
     kNoAutoOrient, kStrip, kStripGps, kStrict, kProgressive, kOptimize, kSampling, kTargetSize, kMaxSize, kInPlace, kBackup,
+    kFilter,
 };
 
 // The options that shape what is done to each picture, the ones a recipe may hold too.
@@ -186,7 +187,8 @@ const char* BatchUsage()
     static const std::string strUsage =
         "usage: lumetto-batch [options] INPUT...   (one with -o FILE, any with -o DIR/)\n"
         "  -r, --reduce N      decode reduction for JPEG input: 1, 2, 4 or 8 (default 1);\n"
-        "                      auto: the largest that still covers --max-size\n"
+        "                      auto: the largest that still covers --max-size (twice\n"
+        "                      it with --filter lanczos)\n"
         "  -q, --quality Q     JPEG quality from 1 to 100 (default 60)\n"
         "      --progressive   write progressive JPEG files (default: baseline)\n"
         "      --optimize      optimal Huffman tables: smaller files, the same pixels\n"
@@ -196,7 +198,9 @@ const char* BatchUsage()
         "  -e, --effect EFFECT repeatable; each applies to the previous result:\n" +
         EffectUsage() +
         "      --max-size WxH  after the effects, reduce each picture to fit W x H\n"
-        "                      (aspect kept, never enlarged) by exact area averaging\n"
+        "                      (aspect kept, never enlarged) with the --filter\n"
+        "      --filter F      lanczos (Lanczos-3, sharp; the default) or box (exact\n"
+        "                      area averaging, softer)\n"
         "      --seed N        seed the random effects with N instead of the clock;\n"
         "                      every file starts from it\n"
         "      --recipe FILE   the options of a recipe the window saved, in their place\n"
@@ -269,6 +273,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         {"sampling", required_argument, nullptr, kSampling},
         {"target-size", required_argument, nullptr, kTargetSize},
         {"max-size", required_argument, nullptr, kMaxSize},
+        {"filter", required_argument, nullptr, kFilter},
         {"verbose", no_argument, nullptr, 'v'},
         {"quiet", no_argument, nullptr, kQuiet},
         {"help", no_argument, nullptr, 'h'},
@@ -355,6 +360,13 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
             return false;
         case kProgressive: options.encoding.bProgressive = true; break;
         case kOptimize: options.encoding.bOptimize = true; break;
+        case kFilter:
+            if (std::strcmp(optarg, "lanczos") != 0 && std::strcmp(optarg, "box") != 0) {
+                *pError = std::string("the filter must be lanczos or box, not ") + QuoteNameAlways(optarg);
+                return false;
+            }
+            options.bBoxFilter = std::strcmp(optarg, "box") == 0;
+            break;
         case kSampling:
             if (std::strcmp(optarg, "444") != 0 && std::strcmp(optarg, "422") != 0 && std::strcmp(optarg, "420") != 0) {
                 *pError = std::string("the sampling must be 444, 422 or 420, not ") + QuoteNameAlways(optarg);

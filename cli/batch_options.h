@@ -16,6 +16,7 @@ struct BatchOptions {
     JpegEncoding encoding;
     int nMaxWidth = 0;           // --max-size; 0: none
     int nMaxHeight = 0;
+    bool bBoxFilter = false;     // --filter box
     long long nTargetBytes = 0;  // --target-size
     std::string strTargetSize;   // as given
     std::vector<EffectRequest> effects;

@@ -180,6 +180,7 @@ int main(int argc, char** argv)
     settings.nTargetBytes = options.nTargetBytes;
     settings.nMaxWidth = options.nMaxWidth;
     settings.nMaxHeight = options.nMaxHeight;
+    settings.bBoxFilter = options.bBoxFilter;
     settings.seed = options.seed;
     settings.nMaxPixels = options.nMaxPixels;
     settings.bAutoOrient = !options.bNoAutoOrient;
