@@ -1,8 +1,10 @@
 #include "batch/lanczos_resize.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -29,10 +31,17 @@ double SinPi(double x)
     const double n = std::nearbyint(x);
     const double u = kPi * (x - n);  // |u| ≤ π/2; x − n is exact
     const double u2 = u * u;
-    // Taylor terms to u^25, nested from the last (error below 1e-20 on this range).
+    // Taylor terms to u^25, nested from the last (error below 1e-20 on this range); the
+    // factors are rounded once, by the compiler.
+    static constexpr auto kFactors = [] {
+        std::array<double, 13> factors{};
+        for (int k = 1; k <= 12; ++k)
+            factors[size_t(k)] = 1.0 / double((2 * k) * (2 * k + 1));
+        return factors;
+    }();
     double dSum = 1;
     for (int k = 12; k >= 1; --k)
-        dSum = 1 - dSum * u2 / double((2 * k) * (2 * k + 1));
+        dSum = 1 - dSum * u2 * kFactors[size_t(k)];
     const double dSin = u * dSum;
     return std::fmod(n, 2.0) != 0 ? -dSin : dSin;
 }
@@ -229,21 +238,22 @@ void HorizontalRow(const int16_t* pMid, const AxisWeights& columns, const std::v
                    uint8_t* pOut)
 {
     const int nPairs = (columns.nTaps + 1) / 2;
-    const int32_t* pPair = pairs.data();
+    const int32_t* pPair = pairs.data();  // each pair 4 times: a whole vector
     const __m128i half = _mm_set1_epi32(1 << (kOutShift - 1)), zero = _mm_setzero_si128();
     for (int o = 0; o < nOutWidth; ++o, pOut += 3) {
         const int16_t* p = pMid + size_t(columns.first[size_t(o)]) * 3;
         __m128i sum = half;
-        for (int k = 0; k < nPairs; ++k, p += 6, ++pPair) {
+        for (int k = 0; k < nPairs; ++k, p += 6, pPair += 4) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(x, _mm_srli_si128(x, 6)), _mm_set1_epi32(*pPair)));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pPair));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(x, _mm_srli_si128(x, 6)), w));
         }
         // Shifted, then saturated to 16 bits and to bytes: the clamp to 0…255.
         const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(sum, kOutShift), zero), zero);
         const uint32_t nPixel = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
-        pOut[0] = static_cast<uint8_t>(nPixel);
-        pOut[1] = static_cast<uint8_t>(nPixel >> 8);
-        pOut[2] = static_cast<uint8_t>(nPixel >> 16);
+        // One store of 4 bytes, the fourth overwritten by the next pixel; the last pixel
+        // stops at its own 3, since the row may end there.
+        std::memcpy(pOut, &nPixel, o + 1 < nOutWidth ? 4 : 3);
     }
 }
 #else
@@ -280,16 +290,22 @@ void HorizontalRow(const int16_t* pMid, const AxisWeights& columns, const std::v
 }
 #endif
 
-// The horizontal weights two by two, an odd last one paired with 0.
+// The horizontal weights two by two, an odd last one paired with 0; with SSE2 each pair
+// repeated in the 4 lanes it is used in.
 std::vector<int32_t> WeightPairs(const AxisWeights& axis)
 {
     const size_t nTaps = size_t(axis.nTaps), nPairs = (nTaps + 1) / 2;
     std::vector<int32_t> pairs;
-    pairs.reserve(axis.first.size() * nPairs);
+#if defined(__SSE2__)
+    constexpr size_t kLanes = 4;
+#else
+    constexpr size_t kLanes = 1;
+#endif
+    pairs.reserve(axis.first.size() * nPairs * kLanes);
     for (size_t o = 0; o < axis.first.size(); ++o) {
         const int16_t* w = axis.weights.data() + o * nTaps;
         for (size_t k = 0; k < nTaps; k += 2)
-            pairs.push_back(WeightPair(w[k], k + 1 < nTaps ? w[k + 1] : int16_t(0)));
+            pairs.insert(pairs.end(), kLanes, WeightPair(w[k], k + 1 < nTaps ? w[k + 1] : int16_t(0)));
     }
     return pairs;
 }

@@ -8,7 +8,7 @@
 # plate reduced to 1000, the pattern left beyond 1.5 x the new Nyquist limit (aliasing).
 # The other tools are optional: what is not installed is left out. Always exits 0.
 #
-#   bench/max_size.sh [BUILD_DIR] [ROUNDS]     (defaults: build, 3)
+#   bench/max_size.sh [BUILD_DIR] [ROUNDS]     (defaults: build, 3; 0: the quality alone)
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -71,27 +71,31 @@ for ((r = 0; r < rounds; r++)); do
 done
 
 echo "$(uptime)"
-echo "20 x 12 MP JPEG (q90) to fit 1920x1920 at q60, $rounds interleaved rounds, $cores cores, median wall time"
-printf '%-32s %10s %16s %10s\n' "work" "ms" "fastest-slowest" "x vips"
-vips_ms=""
-have vipsthumbnail && vips_ms=$(echo "${times[vipsthumbnail -s 1920]}" | tr ' ' '\n' | grep . | median)
-for job in "${jobs[@]}"; do
-  name=${job%%|*}
-  m=$(echo "${times[$name]}" | tr ' ' '\n' | grep . | median)
-  spread=$(echo "${times[$name]}" | tr ' ' '\n' | grep . | sort -n | awk 'NR == 1 {a = $1} {b = $1} END {printf "%.0f-%.0f", a, b}')
-  ratio=-
-  [ -n "$vips_ms" ] && ratio=$(awk -v a="$m" -v b="$vips_ms" 'BEGIN {printf "%.2f", a / b}')
-  printf '%-32s %10s %16s %10s\n' "$name" "$m" "$spread" "$ratio"
-done
+if [ "$rounds" -gt 0 ]; then
+  echo "20 x 12 MP JPEG (q90) to fit 1920x1920 at q60, $rounds interleaved rounds, $cores cores, median wall time"
+  printf '%-32s %10s %16s %10s\n' "work" "ms" "fastest-slowest" "x vips"
+  vips_ms=""
+  have vipsthumbnail && vips_ms=$(echo "${times[vipsthumbnail -s 1920]}" | tr ' ' '\n' | grep . | median)
+  for job in "${jobs[@]}"; do
+    name=${job%%|*}
+    m=$(echo "${times[$name]}" | tr ' ' '\n' | grep . | median)
+    spread=$(echo "${times[$name]}" | tr ' ' '\n' | grep . | sort -n | awk 'NR == 1 {a = $1} {b = $1} END {printf "%.0f-%.0f", a, b}')
+    ratio=-
+    [ -n "$vips_ms" ] && ratio=$(awk -v a="$m" -v b="$vips_ms" 'BEGIN {printf "%.2f", a / b}')
+    printf '%-32s %10s %16s %10s\n' "$name" "$m" "$spread" "$ratio"
+  done
+fi
 
 quality=$build/bench/resample_quality
 [ -x "$quality" ] || exit 0
+# lumetto-batch names its outputs <stem>_.ppm; the others <stem>.ppm.
+unsuffix='; for f in q/*_.ppm; do mv "$f" "${f%_.ppm}.ppm"; done'
 # The pictures themselves, lossless: name|command writing q/<stem>.ppm from in/<stem>.jpg.
 makers=(
-  "lumetto lanczos -r 1|$batch --max-size 1920x1920 -f ppm -o q/ in/*.jpg"
-  "lumetto lanczos -r auto|$batch -r auto --max-size 1920x1920 -f ppm -o q/ in/*.jpg"
-  "lumetto box -r 1|$batch --filter box --max-size 1920x1920 -f ppm -o q/ in/*.jpg"
-  "lumetto box -r auto|$batch --filter box -r auto --max-size 1920x1920 -f ppm -o q/ in/*.jpg"
+  "lumetto lanczos -r 1|$batch --max-size 1920x1920 -f ppm --suffix _ -o q/ in/*.jpg$unsuffix"
+  "lumetto lanczos -r auto|$batch -r auto --max-size 1920x1920 -f ppm --suffix _ -o q/ in/*.jpg$unsuffix"
+  "lumetto box -r 1|$batch --filter box --max-size 1920x1920 -f ppm --suffix _ -o q/ in/*.jpg$unsuffix"
+  "lumetto box -r auto|$batch --filter box -r auto --max-size 1920x1920 -f ppm --suffix _ -o q/ in/*.jpg$unsuffix"
 )
 have vipsthumbnail && makers+=("vipsthumbnail -s 1920|vipsthumbnail -s 1920 -o \"\$PWD/q/%s.ppm\" in/*.jpg")
 [ -n "$im" ] && makers+=("convert -resize 1920x1920>|for f in in/*.jpg; do s=\$(basename \"\${f%.*}\"); $im \"\$f\" -resize '1920x1920>' q/\$s.ppm; done")
