@@ -20,6 +20,7 @@ struct BatchSettings {
     long long nTargetBytes = 0;     // JPEG outputs at the highest quality that fits; 0: nQuality
     ResizeRequest resize;           // results reduced to fit; unset: as they are
     int nResizeAt = -1;             // before this step; after the last when outside the steps
+    bool bBoxFilter = false;        // that reduction by exact area averaging; Lanczos-3 otherwise
     std::vector<EffectStep> steps;  // each works on the previous result
     std::optional<unsigned> seed;   // every file starts from it; the clock otherwise
     int64_t nMaxPixels = CImageEngine::kDefaultMaxPixels;  // JPEG decode budget

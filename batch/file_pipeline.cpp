@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "batch/area_reduce.h"
+#include "batch/lanczos_resize.h"
 #include "batch/result_fit.h"
 #include "batch/follow_decode.h"
 #include "batch/jpeg_header.h"
@@ -84,10 +85,12 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
     bool bWritten = false;
     bool bRead = false;
     // With a size to fit, -r is the most the decoder may reduce: never below the fitted size,
-    // so the result's size never depends on it.
-    const int nReduce = !settings.resize.IsSet() ? settings.nReduce
-                        : settings.nReduce       ? std::min(settings.nReduce, ReductionForResize(file.strInput, settings.resize))
-                                                 : ReductionForResize(file.strInput, settings.resize);
+    // so the result's size never depends on it. Lanczos keeps twice that, to see real detail.
+    const int nCover = settings.bBoxFilter ? 1 : 2;
+    const int nReduce =
+        !settings.resize.IsSet() ? settings.nReduce
+        : settings.nReduce       ? std::min(settings.nReduce, ReductionForResize(file.strInput, settings.resize, nCover))
+                                 : ReductionForResize(file.strInput, settings.resize, nCover);
     if (settings.steps.size() == 1 && file.format == PictureFormat::Jpeg && settings.nTargetBytes == 0 &&
         !settings.resize.IsSet()) {
         ApplyEffectValues(engine, settings.steps[0].nType, settings.steps[0].nValues);
@@ -137,7 +140,8 @@ FileOutcome ProcessFileOnce(const BatchSettings& settings, const PlannedFile& fi
         const FittedSize fit = ResultFit(settings.resize, full, picture);
         if (fit.nWidth == picture.Width() && fit.nHeight == picture.Height())
             return nullptr;
-        std::unique_ptr<DibImage> pReduced = ReduceByArea(picture, fit.nWidth, fit.nHeight);
+        std::unique_ptr<DibImage> pReduced = settings.bBoxFilter ? ReduceByArea(picture, fit.nWidth, fit.nHeight)
+                                                                 : ReduceByLanczos(picture, fit.nWidth, fit.nHeight);
         if (!pReduced)
             throw std::bad_alloc();
         return pReduced;

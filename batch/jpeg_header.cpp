@@ -1,5 +1,6 @@
 #include "batch/jpeg_header.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "batch/area_reduce.h"
@@ -51,19 +52,25 @@ bool ReadJpegSize(const std::string& strPath, int* pWidth, int* pHeight)
     return bRead;
 }
 
-int ReductionToCover(const std::string& strPath, int nBoxWidth, int nBoxHeight)
+int ReductionToCover(const std::string& strPath, int nBoxWidth, int nBoxHeight, int nMargin)
 {
     int nWidth = 0, nHeight = 0;
     if (!ReadJpegSize(strPath, &nWidth, &nHeight))
         return 1;
+    return ReductionToCoverSize(nWidth, nHeight, nBoxWidth, nBoxHeight, nMargin);
+}
+
+int ReductionToCoverSize(int nWidth, int nHeight, int nBoxWidth, int nBoxHeight, int nMargin)
+{
     const FittedSize stored = FitInside(nWidth, nHeight, nBoxWidth, nBoxHeight);
     const FittedSize turned = FitInside(nHeight, nWidth, nBoxWidth, nBoxHeight);
+    const int64_t m = nMargin;
     for (int nReduce : {8, 4, 2}) {
         // The library's reduced size: the stored one divided and rounded up.
-        const int nReducedWidth = (nWidth + nReduce - 1) / nReduce;
-        const int nReducedHeight = (nHeight + nReduce - 1) / nReduce;
-        if (nReducedWidth >= stored.nWidth && nReducedHeight >= stored.nHeight && nReducedHeight >= turned.nWidth &&
-            nReducedWidth >= turned.nHeight)
+        const int64_t nReducedWidth = (nWidth + nReduce - 1) / nReduce;
+        const int64_t nReducedHeight = (nHeight + nReduce - 1) / nReduce;
+        if (nReducedWidth >= m * stored.nWidth && nReducedHeight >= m * stored.nHeight &&
+            nReducedHeight >= m * turned.nWidth && nReducedWidth >= m * turned.nHeight)
             return nReduce;
     }
     return 1;

@@ -36,14 +36,14 @@ FittedSize ResultFit(const ResizeRequest& request, FittedSize full, const DibIma
     return {std::min(fit.nWidth, decoded.Width()), std::min(fit.nHeight, decoded.Height())};
 }
 
-int ReductionForResize(const std::string& strInput, const ResizeRequest& request)
+int ReductionForResize(const std::string& strInput, const ResizeRequest& request, int nCover)
 {
     if (request.nPercent == 0)
-        return ReductionToCover(strInput, request.nBoxWidth, request.nBoxHeight);
+        return ReductionToCover(strInput, request.nBoxWidth, request.nBoxHeight, nCover);
     int nWidth = 0, nHeight = 0;
     if (!ReadJpegSize(strInput, &nWidth, &nHeight))
         return 1;
-    auto share = [&](int nSide) { return (int64_t(nSide) * request.nPercent * 2 + 100) / 200; };
+    auto share = [&](int nSide) { return (int64_t(nSide) * request.nPercent * 2 + 100) / 200 * nCover; };
     for (int nReduce : {8, 4, 2}) {
         // Turning the photo turns its shares with it: each side is checked against its own.
         if ((nWidth + nReduce - 1) / nReduce >= share(nWidth) && (nHeight + nReduce - 1) / nReduce >= share(nHeight))

@@ -22,5 +22,6 @@ FittedSize FullUprightSize(const std::string& strInput, int nReduce, const DibIm
 // for a share; never larger than the decoded picture.
 FittedSize ResultFit(const ResizeRequest& request, FittedSize full, const DibImage& decoded);
 
-// -r auto: the largest decode reduction whose picture still covers the result's size.
-int ReductionForResize(const std::string& strInput, const ResizeRequest& request);
+// -r auto: the largest decode reduction whose picture still covers nCover times the
+// result's size.
+int ReductionForResize(const std::string& strInput, const ResizeRequest& request, int nCover = 1);

@@ -99,7 +99,7 @@ bool ParseMaxSize(const std::string& strSize, BatchOptions* pOptions)
 enum LongOnly {
     kSeed = 256, kRecipe, kMaxPixels, kSuffix, kFilesFrom, kNoClobber, kUnique, kQuiet, kVersion,
     kNoAutoOrient, kStrip, kStripGps, kStrict, kProgressive, kOptimize, kSampling, kTargetSize, kMaxSize, kInPlace, kBackup,
-    kNoOptimize,
+    kNoOptimize, kFilter,
 };
 
 // The options that shape what is done to each picture, the ones a recipe may hold too.
@@ -211,7 +211,8 @@ const char* BatchUsage()
     static const std::string strUsage =
         "usage: lumetto-batch [options] INPUT...   (one with -o FILE, any with -o DIR/)\n"
         "  -r, --reduce N      reduction on opening: 1, 2, 4 or 8 (default 1);\n"
-        "                      auto: the largest that still covers --max-size\n"
+        "                      auto: the largest that still covers --max-size (twice\n"
+        "                      it with --filter lanczos)\n"
         "  -q, --quality Q     JPEG quality from 1 to 100 (default 60)\n"
         "      --progressive   write progressive JPEG files (default: baseline)\n"
         "      --optimize      optimal Huffman tables: smaller files, the same pixels\n"
@@ -224,9 +225,11 @@ const char* BatchUsage()
         "  -e, --effect EFFECT repeatable; each applies to the previous result:\n" +
         EffectUsage() +
         "      --max-size WxH  reduce each picture to fit W x H (N: N x N, N%: that\n"
-        "                      share of its size), aspect kept, never enlarged, by\n"
-        "                      exact area averaging; between the -e options it comes\n"
-        "                      where it is given (after them when given last)\n"
+        "                      share of its size), aspect kept, never enlarged, with\n"
+        "                      the --filter; between the -e options it comes where it\n"
+        "                      is given (after them when given last)\n"
+        "      --filter F      lanczos (Lanczos-3, sharp; the default) or box (exact\n"
+        "                      area averaging, softer)\n"
         "      --seed N        seed the random effects with N instead of the clock;\n"
         "                      every file starts from it\n"
         "      --recipe FILE   the options of a recipe the window saved, in their place\n"
@@ -302,6 +305,7 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         {"sampling", required_argument, nullptr, kSampling},
         {"target-size", required_argument, nullptr, kTargetSize},
         {"max-size", required_argument, nullptr, kMaxSize},
+        {"filter", required_argument, nullptr, kFilter},
         {"verbose", no_argument, nullptr, 'v'},
         {"quiet", no_argument, nullptr, kQuiet},
         {"help", no_argument, nullptr, 'h'},
@@ -391,6 +395,13 @@ bool ParseBatchOptions(int argc, char** argv, BatchOptions* pOptions, std::strin
         case kNoOptimize:
             options.encoding.bOptimize = nOption == kOptimize;
             options.bOptimizeChosen = true;
+            break;
+        case kFilter:
+            if (std::strcmp(optarg, "lanczos") != 0 && std::strcmp(optarg, "box") != 0) {
+                *pError = std::string("the filter must be lanczos or box, not ") + QuoteNameAlways(optarg);
+                return false;
+            }
+            options.bBoxFilter = std::strcmp(optarg, "box") == 0;
             break;
         case kSampling:
             if (std::strcmp(optarg, "444") != 0 && std::strcmp(optarg, "422") != 0 && std::strcmp(optarg, "420") != 0) {

@@ -19,6 +19,7 @@ struct BatchOptions {
     int nMaxPercent = 0;         // --max-size N%
     int nResizeAt = -1;          // the number of effects given before --max-size
     bool bOptimizeChosen = false;  // --optimize or --no-optimize given
+    bool bBoxFilter = false;     // --filter box
     long long nTargetBytes = 0;  // --target-size
     std::string strTargetSize;   // as given
     std::vector<EffectRequest> effects;

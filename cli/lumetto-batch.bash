@@ -17,6 +17,7 @@ _lumetto_batch()
         -r|--reduce) COMPREPLY=($(compgen -W '1 2 4 8 auto' -- "$cur")); return ;;
         -f|--format) COMPREPLY=($(compgen -W 'jpg bmp ppm' -- "$cur")); return ;;
         --sampling) COMPREPLY=($(compgen -W '444 422 420' -- "$cur")); return ;;
+        --filter) COMPREPLY=($(compgen -W 'lanczos box' -- "$cur")); return ;;
         -e|--effect)
             COMPREPLY=($(compgen -W 'sharp: pencil: soft saturation: auto frame: glass:' -- "$cur"))
             compopt -o nospace 2>/dev/null
@@ -25,7 +26,7 @@ _lumetto_batch()
         -o|--output|--files-from|--recipe) _lumetto_batch_files -f; return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-r --reduce -q --quality --progressive --optimize --no-optimize --sampling --target-size --max-size -e --effect --seed --recipe -o --output
+        COMPREPLY=($(compgen -W '-r --reduce -q --quality --progressive --optimize --no-optimize --sampling --target-size --max-size --filter -e --effect --seed --recipe -o --output
             -f --format --suffix --unique --no-clobber --strict -p --preserve -R --recursive --in-place --backup -j --jobs --files-from -0 --null
             -n --dry-run -v --verbose --quiet --max-pixels --no-auto-orient --strip --strip-gps
             -h --help --version' -- "$cur"))

@@ -186,6 +186,7 @@ int main(int argc, char** argv)
     settings.nTargetBytes = options.nTargetBytes;
     settings.resize = {options.nMaxWidth, options.nMaxHeight, options.nMaxPercent};
     settings.nResizeAt = options.nResizeAt;
+    settings.bBoxFilter = options.bBoxFilter;
     // A size to meet is met best with the smallest tables; only an explicit no says otherwise.
     if (options.nTargetBytes > 0 && !options.bOptimizeChosen)
         settings.encoding.bOptimize = true;

@@ -106,9 +106,11 @@ TEST_F(BatchTool, MaxSizeFitsTheBoxAndAutoReductionCoversIt)
         std::vector<std::string> args;
         const char* pSize;  // in the verbose line
     } cases[] = {
-        {{"--max-size", "150x150", "wide.jpg", "-o", "a.jpg"}, "(150x113, "},
-        {{"--max-size=150x150", "-r", "auto", "wide.jpg", "-o", "auto.jpg"}, "(150x113, "},
-        {{"--max-size", "150x150", "-r", "2", "wide.jpg", "-o", "r2.jpg"}, "(150x113, "},
+        {{"--max-size", "150x150", "--filter", "box", "wide.jpg", "-o", "a.jpg"}, "(150x113, "},
+        {{"--max-size=150x150", "--filter=box", "-r", "auto", "wide.jpg", "-o", "auto.jpg"}, "(150x113, "},
+        {{"--max-size", "150x150", "--filter", "box", "-r", "2", "wide.jpg", "-o", "r2.jpg"}, "(150x113, "},
+        {{"--max-size", "150x150", "wide.jpg", "-o", "lanczos.jpg"}, "(150x113, "},
+        {{"--max-size", "150x150", "-r", "auto", "wide.jpg", "-o", "lanczos_auto.jpg"}, "(150x113, "},
         {{"--max-size", "1920x1080", "-r", "auto", "small.jpg", "-o", "small_out.jpg"}, "(120x90, "},
         {{"--max-size", "150x150", "-e", "frame:6", "--seed", "1", "wide.jpg", "-o", "frame.jpg"}, "(150x113, "},
     };
@@ -119,9 +121,13 @@ TEST_F(BatchTool, MaxSizeFitsTheBoxAndAutoReductionCoversIt)
         EXPECT_EQ(outcome.nExit, 0) << outcome.strErr;
         EXPECT_NE(outcome.strErr.find(c.pSize), std::string::npos) << outcome.strErr;
     }
-    // auto is 2 here: 200x150 still covers 150x113 turned either way, 100x75 does not.
+    // With the box filter auto is 2 here: 200x150 still covers 150x113 turned either way, 100x75 does not.
     EXPECT_EQ(ReadFileBytes(m_dir.Path("auto.jpg")), ReadFileBytes(m_dir.Path("r2.jpg")));
     EXPECT_NE(ReadFileBytes(m_dir.Path("auto.jpg")), ReadFileBytes(m_dir.Path("a.jpg")));
+    // The default Lanczos filter keeps twice the result's size in the decode: 200x150 is
+    // not twice 150x113, so auto is 1 here; and the filters differ.
+    EXPECT_EQ(ReadFileBytes(m_dir.Path("lanczos_auto.jpg")), ReadFileBytes(m_dir.Path("lanczos.jpg")));
+    EXPECT_NE(ReadFileBytes(m_dir.Path("lanczos.jpg")), ReadFileBytes(m_dir.Path("a.jpg")));
     // A picture that fits is written as without --max-size.
     ASSERT_EQ(Run(m_dir.Path(), {"small.jpg", "-o", "small_plain.jpg"}).nExit, 0);
     EXPECT_EQ(ReadFileBytes(m_dir.Path("small_out.jpg")), ReadFileBytes(m_dir.Path("small_plain.jpg")));
