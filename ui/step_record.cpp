@@ -3,11 +3,14 @@
 // picture or reduction starts a new list. "レシピを保存..." writes them for the batch tool.
 #include "ui/step_record.h"
 
+#include <QString>
+
 #include "batch/recipe.h"
 #include "engine/image_engine.h"
 #include "files/whole_file.h"
 #include "platform/common_dialogs.h"
 #include "platform/file_dialog.h"
+#include "platform/translation.h"
 #include "platform/win_types.h"
 
 void CStepRecord::StartNew(int nReduce)
@@ -57,5 +60,5 @@ void CStepRecord::SaveRecipe(QWidget* pParent, int nQuality, const SaveChoices& 
         return;
     std::string strWhy;
     if (!WriteWholeFile(dlg.GetPathName(), strText, &strWhy))
-        ShowMessageBox(pParent, "レシピの保存に失敗しました。\n" + strWhy, "通知", MB_OK | MB_ICONERROR);
+        ShowMessageBox(pParent, (AfxText("レシピの保存に失敗しました。") + "\n").toStdString() + strWhy, "通知", MB_OK | MB_ICONERROR);
 }
