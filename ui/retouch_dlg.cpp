@@ -1,5 +1,8 @@
 #include "ui/retouch_dlg.h"
 
+#include <QScreen>
+
+#include <algorithm>
 #include <string>
 
 #include "platform/data_exchange.h"
@@ -198,6 +201,11 @@ void CRetouchDlg::MakeResizable()
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     // Everything right of the reduction's label keeps the right edge's column.
     m_layout.Capture(this, GetDlgItem(IDC_PICTURE), MapDialogRect(219, 0, 0, 0).left());
+    if (const QScreen* pScreen = screen(); pScreen && m_bFitToScreen) {
+        const int nRoom = pScreen->availableGeometry().height() - kFrameAllowance;
+        if (nRoom < height())
+            resize(width(), std::max(minimumHeight(), nRoom));
+    }
     if (const std::optional<WindowSize> stored = LoadWindowSize(*m_pProfile)) {
         resize(minimumSize().expandedTo(QSize(stored->nWidth, stored->nHeight)));
         if (stored->bMaximized)

@@ -70,6 +70,9 @@ public:
     std::string m_strReduce;
     std::string m_strQuality;
     std::string m_strCmdLineFile;  // the file to open at start; empty: none
+    // A screen lower than the template's window gets a window as high as it has room for
+    // (the preview gives up the height); left unset, the window keeps the template's size.
+    bool m_bFitToScreen = false;
 
     // Where the last DrawPreview put the picture inside the preview area (empty: nowhere).
     QRect PreviewRect() const override { return m_rectPicture; }
@@ -208,6 +211,7 @@ private:
     // The window's size: the template's is the smallest; the last one is remembered.
     void MakeResizable();
     static constexpr int kPreviewGivesDlu = 110;  // of the preview's 258 dialog units
+    static constexpr int kFrameAllowance = 40;    // px: a title bar and the frame's edges
     void StoreWindowSize();
 
     // The preview's scale and region.
