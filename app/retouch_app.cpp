@@ -21,6 +21,7 @@ bool CRetouchApp::InitInstance()
 
     CRetouchDlg dlg;
     dlg.m_strCmdLineFile = cmdInfo.m_strFileName;
+    dlg.m_bFitToScreen = true;
     dlg.DoModal();
     // No message loop of our own: the program ends with the window.
     return false;

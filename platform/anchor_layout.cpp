@@ -30,7 +30,7 @@ void CAnchorLayout::Arrange(const QSize& windowSize)
     if (m_base.isEmpty())
         return;
     const int dx = std::max(0, windowSize.width() - m_base.width());
-    const int dy = std::max(0, windowSize.height() - m_base.height());
+    const int dy = windowSize.height() - m_base.height();
     for (const Placed& item : m_items) {
         QWidget* pWidget = item.pWidget;
         if (!pWidget)

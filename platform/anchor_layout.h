@@ -1,7 +1,8 @@
 // A template's layout kept as its window grows: one control takes the new room, the controls
 // below it move down with the bottom edge (those right of a column also with the right edge),
 // and the controls lying inside it stay centred in it. Sizes other than the stretching
-// control's are the controls' own.
+// control's are the controls' own. A window lower than the template takes the height from
+// the stretching control alone (the window's minimum keeps it from vanishing).
 #pragma once
 
 #include <QPoint>

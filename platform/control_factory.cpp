@@ -85,9 +85,7 @@ private:
 
     QWidget* RadioButton(const DialogItemTemplate& item, const QString& strText)
     {
-        auto* pButton = new QPushButton(strText, m_pWindow);
-        pButton->setCheckable(true);
-        pButton->setAutoDefault(false);
+        auto* pButton = new CPushRadio(strText, m_pWindow);
         if (!m_pGroup) {
             m_pGroup = new QButtonGroup(m_pWindow);
             m_pGroup->setExclusive(true);

@@ -21,7 +21,7 @@ constexpr int kMaxTextLength = 63;
 
 void ShowExchangeMessage(CDialog* pDlg, const QString& strText)
 {
-    ShowMessageBox(pDlg, strText.toStdString(), AfxGetAppName(), MB_OK | MB_ICONWARNING);
+    ShowMessageBox(pDlg, strText.toStdString(), pDlg->MessageCaption(), MB_OK | MB_ICONWARNING);
 }
 
 QString WindowText(QWidget* pControl)
@@ -74,6 +74,11 @@ void CDataExchange::Fail()
     throw CUserException();
 }
 
+QString RangeMessage(int nMin, int nMax)
+{
+    return AfxText("%1 から %2 までの整数を入力してください。").arg(nMin).arg(nMax);
+}
+
 bool ParseExchangeInt(const QString& strText, int* pValue)
 {
     // Blanks, signs and digits are ASCII, so the UTF-8 bytes read as the characters do.
@@ -104,7 +109,7 @@ void DDX_Text(CDataExchange* pDX, int nIdc, int& value)
     if (pDX->m_bSaveAndValidate) {
         int nRead = 0;
         if (!ParseExchangeInt(WindowText(pControl), &nRead)) {
-            ShowExchangeMessage(pDX->m_pDlgWnd, QStringLiteral("Please enter an integer."));
+            ShowExchangeMessage(pDX->m_pDlgWnd, AfxText("整数を入力してください。"));
             pDX->Fail();
         }
         pDX->m_pLastInt = &value;
@@ -135,8 +140,7 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int nMin, int nMax)
     // A rejected entry leaves its member as it was before this exchange.
     if (pDX->m_pLastInt)
         *pDX->m_pLastInt = pDX->m_nLastIntBefore;
-    ShowExchangeMessage(pDX->m_pDlgWnd,
-                        QStringLiteral("Please enter an integer between %1 and %2.").arg(nMin).arg(nMax));
+    ShowExchangeMessage(pDX->m_pDlgWnd, RangeMessage(nMin, nMax));
     pDX->Fail();
 }
 

@@ -36,6 +36,9 @@ private:
 // sign allowed, anything after the digits ignored. False when there is no number.
 bool ParseExchangeInt(const QString& strText, int* pValue);
 
+// The message of a number outside nMin..nMax, in the window's language.
+QString RangeMessage(int nMin, int nMax);
+
 void DDX_Slider(CDataExchange* pDX, int nIdc, int& value);
 void DDX_Text(CDataExchange* pDX, int nIdc, int& value);
 void DDX_Text(CDataExchange* pDX, int nIdc, std::string& value);

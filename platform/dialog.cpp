@@ -1,6 +1,9 @@
 #include "platform/dialog.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,6 +27,7 @@
 
 #include "platform/control_factory.h"
 #include "platform/data_exchange.h"
+#include "platform/win_app.h"
 
 namespace {
 
@@ -93,6 +97,7 @@ bool CDialog::Create()
     m_units = ApplyDialogTemplate(this, m_template);
     m_controls = CreateDialogControls(this, m_template, m_units,
                                       [this](Notify code, int nId) { OnControlNotify(code, nId); });
+    AttachMenuBar();
     // Keys pass the window first, whichever of its controls has the focus.
     installEventFilter(this);
     for (QWidget* pChild : findChildren<QWidget*>())
@@ -125,6 +130,8 @@ void CDialog::DestroyWindow()
     for (QButtonGroup* pGroup : findChildren<QButtonGroup*>(Qt::FindDirectChildrenOnly))
         delete pGroup;
     m_controls.clear();
+    m_pMenuBar = nullptr;  // deleted with the other children
+    m_menuItems.clear();
     // The next window starts with its own menu, as a new window gets a fresh system menu.
     m_systemMenu = MakeWindowMenu();
 }
@@ -210,9 +217,89 @@ void CDialog::TrackSystemMenu(const QPoint& globalPos)
         Guard([&] { OnSysCommand(*nId, 0); });
 }
 
+void CDialog::TrackSystemMenuAtFocus()
+{
+    // Below the focused control's top left corner, where the eye already is.
+    const QWidget* pFocus = focusWidget();
+    if (!pFocus || pFocus == this || !pFocus->isVisible())
+        TrackSystemMenu(mapToGlobal(QPoint(0, 0)));
+    else
+        TrackSystemMenu(pFocus->mapToGlobal(QPoint(0, pFocus->height())));
+}
+
+void CDialog::AttachMenuBar()
+{
+    if (!m_pMenuTemplate)
+        return;
+    m_pMenuBar = CreateMenuBar(
+        this, *m_pMenuTemplate, [this](unsigned nId) { Guard([this, nId] { OnMenuCommand(nId); }); },
+        [this] { Guard([this] { OnEnterMenuLoop(); }); }, &m_menuItems);
+    const int nBar = m_pMenuBar->sizeHint().height();
+    // Every control, with a number or without, keeps its place below the bar.
+    for (QWidget* pChild : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (pChild != m_pMenuBar && !pChild->isWindow())
+            pChild->move(pChild->pos() + QPoint(0, nBar));
+    m_pMenuBar->setGeometry(0, 0, width(), nBar);
+    setFixedSize(width(), height() + nBar);
+}
+
+void CDialog::CheckMenuItem(unsigned nId, unsigned nCheck)
+{
+    const auto it = m_menuItems.find(nId);
+    if (it != m_menuItems.end())
+        it->second->setChecked(nCheck & MF_CHECKED);
+}
+
+void CDialog::EnableMenuItem(unsigned nId, unsigned nEnable)
+{
+    const auto it = m_menuItems.find(nId);
+    if (it != m_menuItems.end())
+        it->second->setEnabled(!(nEnable & MF_GRAYED));
+}
+
+void CDialog::OpenMenuBar()
+{
+    if (!m_pMenuBar || m_pMenuBar->actions().isEmpty())
+        return;
+    m_pMenuBar->setFocus(Qt::MenuBarFocusReason);
+    m_pMenuBar->setActiveAction(m_pMenuBar->actions().first());
+}
+
+void CDialog::OnMenuCommand(unsigned nId)
+{
+    if (m_notifyMap.count({Notify::Clicked, static_cast<int>(nId)}) || nId == IDOK || nId == IDCANCEL)
+        SendCommand(static_cast<int>(nId));
+    else
+        OnSysCommand(nId, 0);
+}
+
+bool CDialog::TakeMenuKey(const QEvent* pEvent)
+{
+    // A lone Alt is the menu bar's own: it highlights the first popup's title.
+    if (pEvent->type() != QEvent::KeyPress)
+        return false;
+    const auto* pKey = static_cast<const QKeyEvent*>(pEvent);
+    const Qt::KeyboardModifiers modifiers = pKey->modifiers() & ~Qt::KeypadModifier;
+    if (pKey->key() == Qt::Key_F10 && modifiers == Qt::NoModifier && m_pMenuBar) {
+        OpenMenuBar();
+        return true;
+    }
+    if ((pKey->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+        (pKey->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        TrackSystemMenuAtFocus();
+        return true;
+    }
+    return false;
+}
+
 QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const
 {
     return ::MapDialogRect(m_units, x, y, cx, cy);
+}
+
+std::string CDialog::MessageCaption() const
+{
+    return AfxGetAppName();
 }
 
 bool CDialog::OnInitDialog()
@@ -286,10 +373,12 @@ void CDialog::keyPressEvent(QKeyEvent* pEvent)
         return;
     }
     if (bPlain && (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter)) {
-        // A focused push button takes Enter itself; anywhere else it is the OK command.
+        // A focused push button takes Enter itself, and a focused radio button is chosen by
+        // it as by Space; anywhere else it is the OK command.
         QWidget* pFocus = focusWidget();
-        if (TemplateControlKind(pFocus) == ControlKind::PushButton) {
-            static_cast<QPushButton*>(pFocus)->click();
+        const std::optional<ControlKind> kind = TemplateControlKind(pFocus);
+        if (kind == ControlKind::PushButton || kind == ControlKind::RadioButton) {
+            static_cast<QAbstractButton*>(pFocus)->click();
             return;
         }
         SendCommand(IDOK);
@@ -434,12 +523,16 @@ void CDialog::wheelEvent(QWheelEvent* pEvent)
 void CDialog::resizeEvent(QResizeEvent* pEvent)
 {
     QDialog::resizeEvent(pEvent);
+    if (m_pMenuBar)
+        m_pMenuBar->resize(width(), m_pMenuBar->height());
     if (m_bCreated)
         Guard([this] { OnSize(width(), height()); });
 }
 
 bool CDialog::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+    if (pWatched != m_pMenuBar && TakeMenuKey(pEvent))
+        return true;
     if (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::KeyRelease) {
         bool bTaken = false;
         Guard([&] { bTaken = PreTranslateKey(*static_cast<QKeyEvent*>(pEvent)); });

@@ -14,11 +14,14 @@
 
 #include "platform/dialog_template.h"
 #include "platform/dialog_units.h"
+#include "platform/menu_bar.h"
 #include "platform/win_types.h"
 #include "platform/window_menu.h"
 
 class CDataExchange;
+class QAction;
 class QKeyEvent;
+class QMenuBar;
 class QPainter;
 
 // The files of one drop, full local paths in the order given.
@@ -74,8 +77,23 @@ public:
     CMenu* GetSystemMenu() { return &m_systemMenu; }
     // Opens the window menu at a screen point; the chosen item goes to OnSysCommand.
     void TrackSystemMenu(const QPoint& globalPos);
+    // Opens it beside the control that has the focus, as the Menu key and Shift+F10 do.
+    void TrackSystemMenuAtFocus();
+
+    // The menu bar the window is made with, above the template's controls, which move down
+    // by its height. Set before the window is made; the template must outlive the window.
+    void SetMenu(const MenuTemplate* pMenu) { m_pMenuTemplate = pMenu; }
+    QMenuBar* GetMenuBar() const { return m_pMenuBar; }
+    // The bar's item: checked (MF_CHECKED or MF_UNCHECKED), or enabled (MF_ENABLED or MF_GRAYED).
+    void CheckMenuItem(unsigned nId, unsigned nCheck);
+    void EnableMenuItem(unsigned nId, unsigned nEnable);
+    // Opens the bar's first popup, as F10 does.
+    void OpenMenuBar();
 
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
+    // The caption of the input checks' messages: the application's name unless the window
+    // gives its messages one caption of its own.
+    virtual std::string MessageCaption() const;
     int ModalResult() const { return m_nModalResult; }
 
 protected:
@@ -84,6 +102,9 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
     virtual void OnSysCommand(unsigned nId, LPARAM lParam);
+    // A menu bar item chosen: the button of that number when the window maps one, and
+    // otherwise the window menu's command of that number.
+    virtual void OnMenuCommand(unsigned nId);
     virtual void OnDestroy() {}
     virtual void OnPaint() {}
     virtual void OnDropFiles(const CDropFiles&) {}
@@ -102,7 +123,7 @@ protected:
     // The wheel turned over the window itself by nDelta (120 a notch, positive away from
     // the user); true when taken.
     virtual bool OnMouseWheel(Qt::KeyboardModifiers /*modifiers*/, int /*nDelta*/, const QPoint&) { return false; }
-    // The window menu is about to open.
+    // The window menu or a popup of the menu bar is about to open.
     virtual void OnEnterMenuLoop() {}
     // The window's client area has a new size.
     virtual void OnSize(int /*cx*/, int /*cy*/) {}
@@ -163,6 +184,10 @@ private:
     // The number of the control that holds pWidget (the control itself or a part of it).
     std::optional<int> ControlOf(const QObject* pWidget) const;
     bool ShowToolTip(QObject* pWatched, QEvent* pEvent);
+    // The menu keys every window has: F10 for the bar, the Menu key and Shift+F10 for the
+    // window menu. True when the key was one of them.
+    bool TakeMenuKey(const QEvent* pEvent);
+    void AttachMenuBar();
     // Runs a handler; nothing thrown may reach Qt's event loop.
     void Guard(const std::function<void()>& fn);
 
@@ -173,6 +198,9 @@ private:
     std::map<unsigned, std::function<LRESULT(WPARAM, LPARAM)>> m_messageMap;
     std::map<unsigned, QBasicTimer> m_timers;
     CMenu m_systemMenu = MakeWindowMenu();
+    const MenuTemplate* m_pMenuTemplate = nullptr;
+    QMenuBar* m_pMenuBar = nullptr;
+    std::map<unsigned, QAction*> m_menuItems;
     int m_nNotifyLock = 0;  // notifications are held back while above 0
     int m_nModalResult = 0;
     bool m_bCreated = false;

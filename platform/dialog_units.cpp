@@ -25,6 +25,9 @@ DialogBaseUnits MeasureDialogBaseUnits(const QFont& font)
 
 QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy)
 {
-    return QRect(MulDiv(x, units.cx, 4), MulDiv(y, units.cy, 8), MulDiv(cx, units.cx, 4),
-                 MulDiv(cy, units.cy, 8));
+    // The far edges are rounded as the near ones are, so that a control that ends where its
+    // window ends in dialog units does so in pixels too, and neighbours stay neighbours.
+    const int nLeft = MulDiv(x, units.cx, 4);
+    const int nTop = MulDiv(y, units.cy, 8);
+    return QRect(nLeft, nTop, MulDiv(x + cx, units.cx, 4) - nLeft, MulDiv(y + cy, units.cy, 8) - nTop);
 }

@@ -1,11 +1,53 @@
 #include "platform/radio_group.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QObject>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace {
+
+// What assistive technology reads of a push-like radio button: its text, the radio role,
+// whether it is the chosen one, and one action that chooses it.
+class CAccessiblePushRadio : public QAccessibleWidget {
+public:
+    explicit CAccessiblePushRadio(QWidget* pWidget) : QAccessibleWidget(pWidget, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString strText = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && strText.isEmpty())
+            strText = Button()->text().remove(QLatin1Char('&'));
+        return strText;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& strAction) override
+    {
+        if (strAction == pressAction())
+            Button()->click();
+    }
+
+private:
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* PushRadioFactory(const QString& strClass, QObject* pObject)
+{
+    if (strClass == QLatin1String("CPushRadio") && pObject && pObject->isWidgetType())
+        return new CAccessiblePushRadio(static_cast<QWidget*>(pObject));
+    return nullptr;
+}
 
 bool Reachable(const QAbstractButton* pButton)
 {
@@ -28,8 +70,8 @@ void MoveTabStop(QButtonGroup* pGroup)
         pButton->setFocusPolicy(pButton == pStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-// The arrow keys step through the group in its order, wrapping at the ends; the button
-// reached is checked (with its notification) unless it already is.
+// The arrow keys step the focus through the group in its order, wrapping at the ends. The
+// button reached is not chosen: choosing one may ask a question, which waits for Space.
 class CArrowKeys : public QObject {
 public:
     explicit CArrowKeys(QButtonGroup* pGroup) : QObject(pGroup), m_pGroup(pGroup) {}
@@ -65,8 +107,6 @@ protected:
             if (!Reachable(pNext))
                 continue;
             pNext->setFocus(nStep < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-            if (!pNext->isChecked())
-                pNext->click();
             break;
         }
         return true;
@@ -77,6 +117,33 @@ private:
 };
 
 }  // namespace
+
+CPushRadio::CPushRadio(const QString& strText, QWidget* pParent) : QPushButton(strText, pParent)
+{
+    static const bool bInstalled = (QAccessible::installFactory(PushRadioFactory), true);
+    (void)bInstalled;
+    setCheckable(true);
+    setAutoDefault(false);
+}
+
+void CPushRadio::paintEvent(QPaintEvent*)
+{
+    // The style keeps a frame's width free on either side of the label; a four-character
+    // word on a button 29 dialog units wide needs that room.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    QStyleOptionButton label = option;
+    label.rect = rect().adjusted(1, 1, -1, -1);
+    painter.drawControl(QStyle::CE_PushButtonLabel, label);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
 
 void MakeOneTabStop(QButtonGroup* pGroup)
 {

@@ -31,25 +31,9 @@ void CSliderCtrl::mouseReleaseEvent(QMouseEvent* pEvent)
 
 void CSliderCtrl::keyPressEvent(QKeyEvent* pEvent)
 {
-    // A trackbar takes Up and Page Up towards its minimum, Down and Page Down towards its
-    // maximum; the slider would do the opposite.
+    // The directions of every Qt and GTK slider: Up and Page Up raise the value.
     const int nBefore = value();
-    int nKey = 0;
-    switch (pEvent->key()) {
-    case Qt::Key_Up: nKey = Qt::Key_Down; break;
-    case Qt::Key_Down: nKey = Qt::Key_Up; break;
-    case Qt::Key_PageUp: nKey = Qt::Key_PageDown; break;
-    case Qt::Key_PageDown: nKey = Qt::Key_PageUp; break;
-    default: break;
-    }
-    if (nKey == 0) {
-        QSlider::keyPressEvent(pEvent);
-    } else {
-        QKeyEvent swapped(pEvent->type(), nKey, pEvent->modifiers(), pEvent->text(), pEvent->isAutoRepeat(),
-                          static_cast<quint16>(pEvent->count()));
-        QSlider::keyPressEvent(&swapped);
-        pEvent->setAccepted(swapped.isAccepted());
-    }
+    QSlider::keyPressEvent(pEvent);
     if (value() != nBefore)
         m_bKeyMoved = true;
 }

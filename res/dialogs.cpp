@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "platform/dialog_template.h"
+#include "platform/menu_bar.h"
 #include "platform/win_types.h"
 #include "res/resource.h"
 #include "res/resources.h"
@@ -64,7 +65,47 @@ const DialogTemplate kAbout = {
     kAboutItems, static_cast<int>(std::size(kAboutItems)),
 };
 
+// Every command of the window, with the keys that give it. The window menu's own items keep
+// their texts there; these carry an access key each, unique within their popup.
+const MenuItemTemplate kFileItems[] = {
+    {IDC_OPEN, "開く(&O)...", "Ctrl+O"},
+    {IDOK, "保存(&S)...", "Ctrl+S"},
+    {0, nullptr, nullptr},
+    {IDM_SAVERECIPE, "レシピを保存(&R)...", nullptr},
+    {IDM_APPLYMANY, "複数の写真に適用(&P)...", nullptr},
+    {0, nullptr, nullptr},
+    {IDM_STRIPGPS, "保存時に位置情報(GPS)を除く(&G)", nullptr, true},
+    {IDM_STRIPMETADATA, "保存時にメタデータをすべて除く(&M)", nullptr, true},
+    {0, nullptr, nullptr},
+    {IDCANCEL, "終了(&X)", "Ctrl+Q"},
+};
+const MenuItemTemplate kEditItems[] = {
+    {IDM_UNDO, "元に戻す(&U)", "Ctrl+Z"},
+    {IDM_REDO, "やり直す(&R)", "Ctrl+Shift+Z"},
+};
+const MenuItemTemplate kViewItems[] = {
+    {IDM_FITVIEW, "全体を表示(&F)", "Ctrl+0"},
+    {IDM_ACTUALSIZE, "実際の大きさ(&A)", "Ctrl+1"},
+};
+const MenuItemTemplate kHelpItems[] = {
+    {IDM_ABOUTBOX, "バージョン情報 Lumetto(&A)...", nullptr},
+};
+const MenuPopupTemplate kMainPopups[] = {
+    {"ファイル(&F)", kFileItems, static_cast<int>(std::size(kFileItems))},
+    {"編集(&E)", kEditItems, static_cast<int>(std::size(kEditItems))},
+    {"表示(&V)", kViewItems, static_cast<int>(std::size(kViewItems))},
+    {"ヘルプ(&H)", kHelpItems, static_cast<int>(std::size(kHelpItems))},
+};
+const MenuTemplate kMainMenu = {kMainPopups, static_cast<int>(std::size(kMainPopups))};
+
 }  // namespace
+
+const MenuTemplate& LoadMenuTemplate(int nId)
+{
+    if (nId != IDR_MAINMENU)
+        throw std::out_of_range("no such menu");
+    return kMainMenu;
+}
 
 const DialogTemplate& LoadDialogTemplate(int nId)
 {

@@ -315,5 +315,125 @@ Skipped, already there:
         <source>写真のファイルが開いた後に変わったため、元に戻せません。</source>
         <translation>The photo's file has changed since it was opened: this cannot be undone or redone.</translation>
     </message>
+    <message>
+        <source>ファイル(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>ヘルプ(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>開く(&amp;O)...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)...</source>
+        <translation>&amp;Save...</translation>
+    </message>
+    <message>
+        <source>レシピを保存(&amp;R)...</source>
+        <translation>Save &amp;recipe...</translation>
+    </message>
+    <message>
+        <source>複数の写真に適用(&amp;P)...</source>
+        <translation>Apply to several &amp;photos...</translation>
+    </message>
+    <message>
+        <source>終了(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>元に戻す(&amp;U)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>やり直す(&amp;R)</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>全体を表示(&amp;F)</source>
+        <translation>&amp;Fit in window</translation>
+    </message>
+    <message>
+        <source>実際の大きさ(&amp;A)</source>
+        <translation>&amp;Actual size</translation>
+    </message>
+    <message>
+        <source>JPEG の写真を開きます (Ctrl+O)</source>
+        <translation>Opens a JPEG photo (Ctrl+O)</translation>
+    </message>
+    <message>
+        <source>加工した写真を新しい JPEG ファイルに保存します (Ctrl+S)</source>
+        <translation>Saves the retouched photo as a new JPEG file (Ctrl+S)</translation>
+    </message>
+    <message>
+        <source>るめっとを終了します (Ctrl+Q)</source>
+        <translation>Closes Lumetto (Ctrl+Q)</translation>
+    </message>
+    <message>
+        <source>効果を選びます。矢印キーで移り、スペースで選びます</source>
+        <translation>Chooses the effect. The arrow keys move, Space chooses</translation>
+    </message>
+    <message>
+        <source>プレビュー</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>効果をかけた写真</source>
+        <translation>The photo with the effect</translation>
+    </message>
+    <message>
+        <source>種類</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>効果の種類</source>
+        <translation>The effect's kind</translation>
+    </message>
+    <message>
+        <source>縮小</source>
+        <translation>Reduction</translation>
+    </message>
+    <message>
+        <source>写真を開く大きさ。保存する写真も同じ大きさになります</source>
+        <translation>The size photos are opened at; the saved photo has the same size</translation>
+    </message>
+    <message>
+        <source>画質</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>保存する JPEG の画質。1 から 100 までの整数 (%)</source>
+        <translation>The saved JPEG's quality, a whole number from 1 to 100 (%)</translation>
+    </message>
+    <message>
+        <source>%1 から %2 まで</source>
+        <translation>from %1 to %2</translation>
+    </message>
+    <message>
+        <source>%1 の値。%2 の整数</source>
+        <translation>%1 value, a whole number %2</translation>
+    </message>
+    <message>
+        <source>整数を入力してください。</source>
+        <translation>Please enter an integer.</translation>
+    </message>
+    <message>
+        <source>%1 から %2 までの整数を入力してください。</source>
+        <translation>Please enter an integer between %1 and %2.</translation>
+    </message>
+    <message>
+        <source>%1 に保存しました</source>
+        <translation>saved as %1</translation>
+    </message>
 </context>
 </TS>

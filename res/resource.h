@@ -14,6 +14,10 @@ inline constexpr unsigned IDM_SAVERECIPE = 0x0040;
 inline constexpr unsigned IDM_APPLYMANY = 0x0050;
 inline constexpr unsigned IDM_UNDO = 0x0060;
 inline constexpr unsigned IDM_REDO = 0x0070;
+inline constexpr unsigned IDM_FITVIEW = 0x0080;
+inline constexpr unsigned IDM_ACTUALSIZE = 0x0090;
+// The main window's menu bar.
+inline constexpr int IDR_MAINMENU = 129;
 
 inline constexpr int IDC_HINT = 1000;
 inline constexpr int IDC_KINDLIST = 1005;

@@ -23,10 +23,10 @@ constexpr int kEditIds[3] = {IDC_EDIT1, IDC_EDIT2, IDC_EDIT3};
 
 }  // namespace
 
-void CRetouchDlg::AskCarryOver()
+bool CRetouchDlg::AskCarryOver()
 {
     if (m_strOutName.empty())
-        return;
+        return false;
     // The picture carried over must be the one the controls describe (a refused value has
     // gone back to the one the picture was made with).
     CatchUpWithControls();
@@ -35,7 +35,10 @@ void CRetouchDlg::AskCarryOver()
         m_stepRecord.KeepCurrentStep();
         CompleteWork();  // the whole result becomes the next source
         m_engine.CarryOver();
+        PictureChanged();
+        return true;
     }
+    return false;
 }
 
 void CRetouchDlg::ApplyPanelValues(int nType, int nKind)
@@ -93,12 +96,22 @@ void CRetouchDlg::SetRowRange(int nRow, int nMin, int nMax)
 
 void CRetouchDlg::SelectEffect(int nType)
 {
-    AskCarryOver();
+    const PictureState before = CurrentState();
+    const bool bCarried = AskCarryOver();
+    if (!ShowEffect(nType))
+        return;
+    if (!bCarried)
+        RecordChange(before, 0);
+    PostMessage(WM_REPROCESS, 0, 0);
+}
+
+bool CRetouchDlg::ShowEffect(int nType)
+{
     m_engine.m_nType = nType;
     AppSettings.ModMode = nType;
     const EffectParams* pEffect = FindEffectParams(nType);
     if (!pEffect)
-        return;
+        return false;
 
     const EffectParam* const rows[3] = {FindEffectParam(nType, SLOT_ROW1), FindEffectParam(nType, SLOT_ROW2),
                                         FindEffectParam(nType, SLOT_ROW3)};
@@ -124,7 +137,16 @@ void CRetouchDlg::SelectEffect(int nType)
         FillKindList(pEffect->kinds, pEffect->nKindListRows, nKind);
     }
     ApplyPanelValues(nType, nKind);
-    PostMessage(WM_REPROCESS, 0, 0);
+    NameRowControls();
+    return true;
+}
+
+void CRetouchDlg::RecordChange(const PictureState& before, int nControl)
+{
+    if (m_engine.m_nHeight == 0 || !before.current || SameEffect(*before.current, CurrentEffectStep(m_engine)))
+        return;
+    m_history.Changed(before, nControl);
+    PictureChanged();
 }
 
 void CRetouchDlg::FillKindList(std::span<const char* const> items, int nItemHeights, int nSelect)
@@ -186,6 +208,7 @@ void CRetouchDlg::OnReleasedSlider(int nSlider)
 
 void CRetouchDlg::TakeSliderPosition(int nSlider)
 {
+    const PictureState before = CurrentState();
     // This position is taken now: a queued drag pass or a typed value of its row is done with.
     m_livePreview.PositionTaken(nSlider);
     m_typedValues.Taken(nSlider);
@@ -200,6 +223,7 @@ void CRetouchDlg::TakeSliderPosition(int nSlider)
         StoreEffectValue(AppSettings.ModMode, nIndex, *pSliders[nSlider]);
 
     UpdateData(false);
+    RecordChange(before, kSliderIds[nSlider]);
 }
 
 void CRetouchDlg::OnReleasedSlider1()
@@ -219,6 +243,7 @@ void CRetouchDlg::OnReleasedSlider3()
 
 void CRetouchDlg::OnSelchangeKindList()
 {
+    const PictureState before = CurrentState();
     UpdateData(true);
     auto* pList = GetDlgItemAs<QListWidget>(IDC_KINDLIST);
     const int nSelected = pList ? pList->currentRow() : -1;
@@ -231,6 +256,7 @@ void CRetouchDlg::OnSelchangeKindList()
             StoreEffectValue(AppSettings.ModMode, int(i), nSlot == SLOT_KIND ? nSelected : nSliders[nSlot]);
         }
     }
+    RecordChange(before, 0);
     PostMessage(WM_REPROCESS, 0, 0);
 }
 
@@ -263,6 +289,15 @@ void CRetouchDlg::FollowTypedValue(int nRow)
             pSlider->setValue(nValue);
         }
     m_typedValues.Typed(nRow);
+}
+
+bool CRetouchDlg::TypedValuePasses(int nRow) const
+{
+    const int nMins[3] = {m_nMin1, m_nMin2, m_nMin3};
+    const int nMaxs[3] = {m_nMax1, m_nMax2, m_nMax3};
+    int nValue = 0;
+    const auto* pEdit = GetDlgItemAs<QLineEdit>(kEditIds[nRow]);
+    return pEdit && ParseExchangeInt(pEdit->text(), &nValue) && nValue >= nMins[nRow] && nValue <= nMaxs[nRow];
 }
 
 bool CRetouchDlg::TakeTypedValue(int nRow)

@@ -9,6 +9,7 @@
 #include "platform/data_exchange.h"
 #include "platform/file_dialog.h"
 #include "platform/leading_int.h"
+#include "platform/translation.h"
 #include "res/resource.h"
 #include "engine/decode_follow.h"
 #include "settings/app_settings.h"
@@ -108,15 +109,33 @@ bool CRetouchDlg::LoadPicture()
 void CRetouchDlg::UpdateTitle()
 {
     std::string strTitle = m_strCaption;
+    // "[*]" shows as "*" while the picture has changes that are not saved.
     if (const DibImage* pSource = m_engine.m_pSource->GetDib(); pSource && !m_strPath.empty())
-        strTitle += " — " + std::filesystem::path(m_strPath).filename().string() + " (" +
+        strTitle += " — " + std::filesystem::path(m_strPath).filename().string() + "[*] (" +
                     std::to_string(pSource->Width()) + " × " + std::to_string(pSource->Height()) + ")";
-    setWindowTitle(QString::fromStdString(strTitle));
+    QString strShown = QString::fromStdString(strTitle);
+    if (!m_strSavedNote.isEmpty())
+        strShown += QStringLiteral(" — ") + m_strSavedNote;
+    setWindowTitle(strShown);
+}
+
+void CRetouchDlg::PictureChanged()
+{
+    m_strSavedNote.clear();
+    setWindowModified(true);
+    UpdateTitle();
+}
+
+void CRetouchDlg::PictureUnchanged(const std::string& strSavedAs)
+{
+    m_strSavedNote = strSavedAs.empty() ? QString() : AfxText("%1 に保存しました").arg(QString::fromStdString(strSavedAs));
+    setWindowModified(false);
+    UpdateTitle();
 }
 
 void CRetouchDlg::DrawLoaded()
 {
-    UpdateTitle();
+    UpdateTitle();  // after PictureUnchanged or PictureChanged, which the caller chose
     if (!m_bLoadPreviewMade) {
         DrawPreview(1);
         return;
@@ -139,6 +158,7 @@ void CRetouchDlg::OnOpen()
     if (LoadPicture()) {
         ShowDlgItem(IDC_HINT, false);
         StartNewSteps();
+        PictureUnchanged({});
         DrawLoaded();
     } else {
         ShowDecodeError();
@@ -154,6 +174,7 @@ void CRetouchDlg::OnDropFiles(const CDropFiles& drop)
         ShowDlgItem(IDC_HINT, false);
         StartNewSteps();
         DeriveOutName();
+        PictureUnchanged({});
         DrawLoaded();
     } else {
         ShowDecodeError();
@@ -193,8 +214,10 @@ void CRetouchDlg::OnSelchangeReduce()
     if (bHadPicture) {
         m_history.Leaving(before);
         m_stepRecord.StartNew(AppSettings.CompressDenom);
+        PictureChanged();
     } else {
         StartNewSteps();
+        PictureUnchanged({});
     }
     DeriveOutName();
     DrawLoaded();
@@ -222,6 +245,8 @@ void CRetouchDlg::OnSave()
     if (m_engine.SaveJpeg(m_strOutName, AppSettings.CompressRate, m_engine.m_pWork.get()) < 0)
         ShowMessageBox(this, AfxText("ファイルの保存に失敗しました。").toStdString() + "\n" + m_engine.m_strSaveError, kCaption,
                        MB_OK | MB_ICONERROR);
+    else
+        PictureUnchanged(m_strOutName);  // seen in the title without a click
 }
 
 void CRetouchDlg::OnExit()

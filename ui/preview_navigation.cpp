@@ -119,6 +119,8 @@ void CRetouchDlg::OnEnterMenuLoop()
         pSysMenu->EnableMenuItem(IDM_UNDO, m_history.CanUndo() ? MF_ENABLED : MF_GRAYED);
         pSysMenu->EnableMenuItem(IDM_REDO, m_history.CanRedo() ? MF_ENABLED : MF_GRAYED);
     }
+    EnableMenuItem(IDM_UNDO, m_history.CanUndo() ? MF_ENABLED : MF_GRAYED);
+    EnableMenuItem(IDM_REDO, m_history.CanRedo() ? MF_ENABLED : MF_GRAYED);
 }
 
 void CRetouchDlg::OnSize(int cx, int cy)

@@ -1,5 +1,8 @@
 #include "ui/retouch_dlg.h"
 
+#include <QScreen>
+
+#include <algorithm>
 #include <string>
 
 #include "platform/data_exchange.h"
@@ -7,6 +10,7 @@
 #include "res/resource.h"
 #include "res/resources.h"
 #include "settings/app_settings.h"
+#include "settings/effect_params.h"
 #include "settings/settings_store.h"
 #include "settings/window_size.h"
 #include "ui/about_dlg.h"
@@ -31,6 +35,7 @@ CRetouchDlg::CRetouchDlg(QWidget* pParent)
     // The working picture is made behind the preview: a photo's source alone is made ready
     // ahead of its decode.
     m_engine.m_memoryAhead = CImageEngine::MemoryAheadUse::Source;
+    SetMenu(&LoadMenuTemplate(IDR_MAINMENU));
     // The message map. The window menu, painting, drops and destruction arrive through
     // the overridden OnSysCommand, OnPaint, OnDropFiles and OnDestroy.
     MapNotify(Notify::Clicked, IDOK, &CRetouchDlg::OnSave);
@@ -119,6 +124,7 @@ bool CRetouchDlg::OnInitDialog()
 
     m_nMax1 = m_nMax2 = m_nMax3 = 100;
     m_nMin1 = m_nMin2 = m_nMin3 = 0;
+    DescribeControls();
 
     for (const EffectButton& button : kEffectButtons)
         if (button.nType == AppSettings.ModMode) {
@@ -132,6 +138,18 @@ bool CRetouchDlg::OnInitDialog()
     return true;
 }
 
+void CRetouchDlg::ShowStep(const EffectStep& step)
+{
+    if (const EffectParams* pEffect = FindEffectParams(step.nType))
+        for (size_t i = 0; i < pEffect->params.size(); ++i)
+            if (const StoredField pField = EffectStoredField(step.nType, int(i)))
+                AppSettings.*pField = step.nValues[i];
+    ShowEffect(step.nType);
+    for (const EffectButton& button : kEffectButtons)
+        if (button.nType == step.nType)
+            CheckDlgButton(button.nId, BST_CHECKED);
+}
+
 void CRetouchDlg::ApplySaveChoices()
 {
     m_engine.m_bStripGps = m_saveChoices.bStripGps;
@@ -140,6 +158,8 @@ void CRetouchDlg::ApplySaveChoices()
         pSysMenu->CheckMenuItem(IDM_STRIPGPS, m_saveChoices.bStripGps ? MF_CHECKED : MF_UNCHECKED);
         pSysMenu->CheckMenuItem(IDM_STRIPMETADATA, m_saveChoices.bStripMetadata ? MF_CHECKED : MF_UNCHECKED);
     }
+    CheckMenuItem(IDM_STRIPGPS, m_saveChoices.bStripGps ? MF_CHECKED : MF_UNCHECKED);
+    CheckMenuItem(IDM_STRIPMETADATA, m_saveChoices.bStripMetadata ? MF_CHECKED : MF_UNCHECKED);
 }
 
 void CRetouchDlg::OnSysCommand(unsigned nId, LPARAM lParam)
@@ -152,6 +172,10 @@ void CRetouchDlg::OnSysCommand(unsigned nId, LPARAM lParam)
         OnUndo();
     } else if ((nId & 0xFFF0) == IDM_REDO) {
         OnRedo();
+    } else if ((nId & 0xFFF0) == IDM_FITVIEW) {
+        OnFitView();
+    } else if ((nId & 0xFFF0) == IDM_ACTUALSIZE) {
+        OnActualSizeView();
     } else if ((nId & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout(this);
         dlgAbout.DoModal();
@@ -169,13 +193,21 @@ void CRetouchDlg::OnSysCommand(unsigned nId, LPARAM lParam)
 void CRetouchDlg::MakeResizable()
 {
     m_templateSize = size();
-    setMinimumSize(m_templateSize);
+    // The preview gives up height first, so that the whole window, 保存 and 終了 included,
+    // fits a 1920 × 1080 screen at 200 % beside a panel and a title bar.
+    const int nPreviewGives = MapDialogRect(0, 0, 0, kPreviewGivesDlu).height();
+    setMinimumSize(m_templateSize.width(), m_templateSize.height() - nPreviewGives);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     // Everything right of the reduction's label keeps the right edge's column.
     m_layout.Capture(this, GetDlgItem(IDC_PICTURE), MapDialogRect(219, 0, 0, 0).left());
+    if (const QScreen* pScreen = screen(); pScreen && m_bFitToScreen) {
+        const int nRoom = pScreen->availableGeometry().height() - kFrameAllowance;
+        if (nRoom < height())
+            resize(width(), std::max(minimumHeight(), nRoom));
+    }
     if (const std::optional<WindowSize> stored = LoadWindowSize(*m_pProfile)) {
-        resize(m_templateSize.expandedTo(QSize(stored->nWidth, stored->nHeight)));
+        resize(minimumSize().expandedTo(QSize(stored->nWidth, stored->nHeight)));
         if (stored->bMaximized)
             setWindowState(windowState() | Qt::WindowMaximized);
     }

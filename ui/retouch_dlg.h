@@ -70,6 +70,9 @@ public:
     std::string m_strReduce;
     std::string m_strQuality;
     std::string m_strCmdLineFile;  // the file to open at start; empty: none
+    // A screen lower than the template's window gets a window as high as it has room for
+    // (the preview gives up the height); left unset, the window keeps the template's size.
+    bool m_bFitToScreen = false;
 
     // Where the last DrawPreview put the picture inside the preview area (empty: nowhere).
     QRect PreviewRect() const override { return m_rectPicture; }
@@ -144,20 +147,37 @@ private:
     };
     static const EffectButton kEffectButtons[];
 
-    void AskCarryOver();
+    // True when the picture was carried over.
+    bool AskCarryOver();
     // Steps 1 to 9 of an effect button with up to three rows.
     void SelectEffect(int nType);
+    // Steps 2 to 8: the panel set up for the effect from its stored values; false for an
+    // effect without a panel.
+    bool ShowEffect(int nType);
+    // The panel, its stored values and the engine set to a step, its button checked.
+    void ShowStep(const EffectStep& step);
+    // The current effect or its values changed from before, through nControl (0: not a
+    // trackbar row): one step back for undo, and the picture no longer the one saved.
+    void RecordChange(const PictureState& before, int nControl);
+    void PictureChanged();
+    // A photo opened, or the picture saved under strSavedAs (empty: not saved).
+    void PictureUnchanged(const std::string& strSavedAs);
     // Sets the engine up for the effect from the trackbars and the given kind.
     void ApplyPanelValues(int nType, int nKind);
     // One value of an effect into its stored setting and the engine.
     void StoreEffectValue(int nType, int nIndex, int nValue);
     void ShowRow(int nRow, bool bShow);
+    // Names and descriptions for assistive technology; the rows' follow their labels.
+    void DescribeControls();
+    void NameRowControls();
     void SetRowRange(int nRow, int nMin, int nMax);
     void FillKindList(std::span<const char* const> items, int nItemHeights, int nSelect);
     void OnReleasedSlider(int nSlider);
     // A box's text moves its trackbar while typing goes on; TakeTypedValue checks it once it counts.
     void FollowTypedValue(int nRow);
     bool TakeTypedValue(int nRow) override;
+    bool TypedValuePasses(int nRow) const override;
+    std::string MessageCaption() const override;
     // Steps 1 to 5 of a release: the controls into the engine and the settings.
     void TakeSliderPosition(int nSlider) override;
     // What 保存 writes must be what the controls show: typed values and queued passes first.
@@ -190,6 +210,8 @@ private:
     void UpdateTitle();
     // The window's size: the template's is the smallest; the last one is remembered.
     void MakeResizable();
+    static constexpr int kPreviewGivesDlu = 110;  // of the preview's 258 dialog units
+    static constexpr int kFrameAllowance = 40;    // px: a title bar and the frame's edges
     void StoreWindowSize();
 
     // The preview's scale and region.
@@ -245,6 +267,7 @@ private:
     CAnchorLayout m_layout;
     QSize m_templateSize;
     std::string m_strCaption;
+    QString m_strSavedNote;  // after a save, until the picture changes
     CStepHistory m_history;
     PhotoStamp m_photoStamp;
 

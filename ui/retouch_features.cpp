@@ -5,7 +5,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <string_view>
+
 #include "platform/common_dialogs.h"
+#include "platform/data_exchange.h"
 #include "platform/win_app.h"
 #include "res/resource.h"
 #include "settings/app_settings.h"
@@ -124,7 +127,7 @@ std::optional<int> CRetouchDlg::ShownQuality(bool bAsk)
     const std::optional<int> nQuality = ValidQuality(pQuality ? pQuality->currentText().toStdString() : std::string());
     if (!nQuality && bAsk) {
         // As a box's value is refused: the message, then the box focused with its text selected.
-        ShowMessageBox(this, "Please enter an integer between 1 and 100.", AfxGetAppName(), MB_OK | MB_ICONWARNING);
+        ShowMessageBox(this, RangeMessage(1, 100).toStdString(), MessageCaption(), MB_OK | MB_ICONWARNING);
         if (pQuality) {
             pQuality->setFocus(Qt::OtherFocusReason);
             if (pQuality->lineEdit())
@@ -136,10 +139,23 @@ std::optional<int> CRetouchDlg::ShownQuality(bool bAsk)
 
 std::optional<int> CRetouchDlg::ValidQuality(const std::string& strQuality)
 {
-    const int nQuality = QualityOf(strQuality);
+    // A whole number and nothing else: "5.5" or "55abc" is no quality, rather than 5 or 55.
+    const size_t nFirst = strQuality.find_first_not_of(" \t");
+    const size_t nLast = strQuality.find_last_not_of(" \t");
+    if (nFirst == std::string::npos)
+        return std::nullopt;
+    const std::string_view digits = std::string_view(strQuality).substr(nFirst, nLast - nFirst + 1);
+    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const int nQuality = QualityOf(std::string(digits));
     if (nQuality < 1 || nQuality > 100)
         return std::nullopt;
     return nQuality;
+}
+
+std::string CRetouchDlg::MessageCaption() const
+{
+    return "通知";  // one caption for every message of the window
 }
 
 std::optional<std::string> CRetouchDlg::OnNeedToolTipText(int nId)

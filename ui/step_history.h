@@ -1,5 +1,5 @@
-// Undo and redo of carried-over steps and of reductions: the states the picture can be
-// rebuilt from, each the reduction and the steps carried over at it.
+// Undo and redo of the picture's changes: the states it can be rebuilt from, each the
+// reduction, the steps carried over at it and the current effect with its values.
 #pragma once
 
 #include <optional>
@@ -10,7 +10,13 @@
 struct PictureState {
     int nReduce = 0;
     std::vector<EffectStep> carried;
+    // The effect on top with its values; none where going back keeps the effect shown (a
+    // carry-over, a new reduction).
+    std::optional<EffectStep> current;
 };
+
+// The same effect with the same values (a seed is no value of the panel's).
+bool SameEffect(const EffectStep& first, const EffectStep& second);
 
 class CStepHistory {
 public:
@@ -18,6 +24,10 @@ public:
     void Clear();
     // The state left by a carry-over or a new reduction; what was undone can no longer be redone.
     void Leaving(PictureState state);
+    // The current effect or its values changed from the state before. Changes of one
+    // control in a row (nControl, not 0) are one step: a drag that goes on, or the next
+    // drag of the same trackbar, goes back to where the first began.
+    void Changed(PictureState before, int nControl);
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
     // The state to go back (or forward) to; nothing when there is none. Taken only once
@@ -30,4 +40,5 @@ public:
 private:
     std::vector<PictureState> m_undo;
     std::vector<PictureState> m_redo;
+    int m_nLastControl = 0;  // the control of the last change kept, 0 after anything else
 };

@@ -3,6 +3,8 @@
 // picture or reduction starts a new list. "レシピを保存..." writes them for the batch tool.
 #include "ui/step_record.h"
 
+#include <QString>
+
 #include "batch/recipe.h"
 #include "engine/image_engine.h"
 #include "files/whole_file.h"

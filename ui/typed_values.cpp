@@ -1,6 +1,6 @@
 // Keys and typed values reach the picture as a mouse release does: a trackbar moved with
-// the keys once the key is up, a typed value when its box loses the focus or half a
-// second after the last keystroke. Otherwise 保存 could write a picture made with older
+// the keys once the key is up, a typed value when its box loses the focus, on Enter or
+// 保存, or half a second after the last keystroke when it is already a value that passes. Otherwise 保存 could write a picture made with older
 // values than the controls show.
 #include "ui/typed_values.h"
 
@@ -41,6 +41,10 @@ bool CTypedValues::OnTimer(unsigned nIdEvent)
 {
     if (nIdEvent < kTypingTimerFirst || nIdEvent >= kTypingTimerFirst + 3)
         return false;
-    Commit(static_cast<int>(nIdEvent - kTypingTimerFirst));
+    const int nRow = static_cast<int>(nIdEvent - kTypingTimerFirst);
+    m_host.StopTimer(nIdEvent);
+    // No message while typing goes on: only a value that passes is taken now.
+    if (m_bTyped[nRow] && m_host.TypedValuePasses(nRow))
+        Commit(nRow);
     return true;
 }

@@ -12,6 +12,8 @@ public:
         // The row's typed value checked and, when it passes, taken as its trackbar's
         // release takes it; false when it did not pass (the message has been shown).
         virtual bool TakeTypedValue(int nRow) = 0;
+        // True when the row's box holds a whole value its check would let through.
+        virtual bool TypedValuePasses(int nRow) const = 0;
 
     protected:
         ~Host() = default;
@@ -19,7 +21,9 @@ public:
 
     explicit CTypedValues(Host& host) : m_host(host) {}
 
-    // The row's box changed: its value is taken after a pause in typing.
+    // The row's box changed: its value is taken after a pause in typing when it passes its
+    // check; one that does not ("", "-", "15" on the way to "150") waits for the box to be
+    // left, for Enter or for 保存, which check it and say what is wrong.
     void Typed(int nRow);
     // The row's box lost the focus: a value typed into it is taken now. False when the
     // typed value was refused.

@@ -1,6 +1,8 @@
-// 元に戻す / やり直す: a carried-over step, or a change of reduction, taken back and given
-// again. The picture is rebuilt as a fresh run would make it: the photo decoded at the
-// state's reduction and its carried steps replayed with their seeds, then the current effect.
+// 元に戻す / やり直す: a change of the effect or its values, a carried-over step, or a change
+// of reduction, taken back and given again. The picture is rebuilt as a fresh run would make
+// it: the photo decoded at the state's reduction and its carried steps replayed with their
+// seeds (only when those differ from the picture's), then the state's effect.
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -22,13 +24,15 @@ PhotoStamp PhotoStamp::Of(const std::string& strPath)
 
 PictureState CRetouchDlg::CurrentState() const
 {
-    return {m_stepRecord.Reduce(), m_stepRecord.Carried()};
+    return {m_stepRecord.Reduce(), m_stepRecord.Carried(), CurrentEffectStep(m_engine)};
 }
 
 void CRetouchDlg::OnUndo()
 {
     if (const PictureState* pState = m_history.NextUndo()) {
         PictureState left = CurrentState();
+        if (!pState->current)
+            left.current.reset();  // given again, it keeps the effect shown as well
         if (RebuildPicture(*pState))
             m_history.Undone(std::move(left));
     }
@@ -38,6 +42,8 @@ void CRetouchDlg::OnRedo()
 {
     if (const PictureState* pState = m_history.NextRedo()) {
         PictureState left = CurrentState();
+        if (!pState->current)
+            left.current.reset();
         if (RebuildPicture(*pState))
             m_history.Redone(std::move(left));
     }
@@ -47,11 +53,23 @@ bool CRetouchDlg::RebuildPicture(const PictureState& state)
 {
     // The values the controls show are the current effect's before anything is replayed.
     CatchUpWithControls();
+    const auto sameSteps = [](const std::vector<EffectStep>& first, const std::vector<EffectStep>& second) {
+        return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+                          [](const EffectStep& a, const EffectStep& b) { return SameEffect(a, b) && a.seed == b.seed; });
+    };
+    if (state.current && m_engine.m_nHeight != 0 && state.nReduce == m_stepRecord.Reduce() &&
+        sameSteps(state.carried, m_stepRecord.Carried())) {
+        // Only the effect on top changed: the source is already the one to start from.
+        ShowStep(*state.current);
+        DrawPreview(1);
+        PictureChanged();
+        return true;
+    }
     if (!m_photoStamp.bKnown || PhotoStamp::Of(m_strPath) != m_photoStamp) {
-        ShowMessageBox(this, "写真のファイルが開いた後に変わったため、元に戻せません。", "通知", MB_OK | MB_ICONWARNING);
+        ShowMessageBox(this, "写真のファイルが開いた後に変わったため、元に戻せません。", MessageCaption(), MB_OK | MB_ICONWARNING);
         return false;
     }
-    const EffectStep current = CurrentEffectStep(m_engine);
+    const EffectStep shown = CurrentEffectStep(m_engine);
     // Replayed steps leave the stored panel values alone.
     AppSettingsRecord* pStored = m_engine.m_pStoredSettings;
     m_engine.m_pStoredSettings = nullptr;
@@ -66,7 +84,8 @@ bool CRetouchDlg::RebuildPicture(const PictureState& state)
     } catch (const std::exception&) {
         bRebuilt = false;  // out of memory or threads on the way
     }
-    ApplyEffectValues(m_engine, current.nType, current.nValues);
+    if (!bRebuilt || !state.current)
+        ApplyEffectValues(m_engine, shown.nType, shown.nValues);  // the panel's effect as it is
     m_engine.m_pStoredSettings = pStored;
     if (!bRebuilt) {
         m_engine.m_pSource->DeleteObject();
@@ -79,9 +98,11 @@ bool CRetouchDlg::RebuildPicture(const PictureState& state)
         UpdateData(false);
     }
     m_stepRecord.Restore(state.nReduce, state.carried);
+    if (state.current)
+        ShowStep(*state.current);
     m_pPreviewBits = nullptr;
     m_bViewChanged = true;
     DrawPreview(1);
-    UpdateTitle();
+    PictureChanged();
     return true;
 }

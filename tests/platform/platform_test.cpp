@@ -210,8 +210,9 @@ void PlatformTest::exchangeReadsIntegers_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("expected");  // the member afterwards
     QTest::addColumn<QString>("message");
-    const QString strInteger = QStringLiteral("Please enter an integer.");
-    const QString strRange = QStringLiteral("Please enter an integer between 0 and 100.");
+    // The window kit's own language is the program's; a translation gives the English words.
+    const QString strInteger = QStringLiteral("整数を入力してください。");
+    const QString strRange = QStringLiteral("0 から 100 までの整数を入力してください。");
     QTest::newRow("plain") << "42" << 42 << "";
     QTest::newRow("leading blanks") << " \t 7" << 7 << "";
     QTest::newRow("plus sign") << "+5" << 5 << "";
@@ -273,7 +274,7 @@ void PlatformTest::failedExchangeStopsAndLeavesLaterMembers()
     QCOMPARE(dlg.m_nA, 9);
     QCOMPARE(dlg.m_nB, 44);
     QCOMPARE(QString::fromStdString(g_boxes.back().strText),
-             QStringLiteral("Please enter an integer between -180 and 180."));
+             QStringLiteral("-180 から 180 までの整数を入力してください。"));
     QCOMPARE(dlg.focusWidget(), dlg.Edit(IDC_B));
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSlider>
 
 #include <cerrno>
 #include <cstring>
@@ -35,6 +36,7 @@ private slots:
     void windowSavesWhatTheBatchToolWrites_data();
     void windowSavesWhatTheBatchToolWrites();
     void portraitOpensUprightAndSavesAsTheBatchTool();
+    void unsavedChangesShowUntilSaved();
 };
 
 void FileCommandsTest::openDerivesTheNameFirst()
@@ -260,6 +262,8 @@ void FileCommandsTest::qualityOutsideOneToHundredSavesNothing_data()
 {
     QTest::addColumn<QString>("strQuality");
     QTest::newRow("letters") << "abc";
+    QTest::newRow("a fraction") << "5.5";     // not 5
+    QTest::newRow("letters after") << "55abc";  // not 55
     QTest::newRow("above") << "150";
     QTest::newRow("zero") << "0";
     QTest::newRow("empty") << "";
@@ -275,8 +279,8 @@ void FileCommandsTest::qualityOutsideOneToHundredSavesNothing()
     g_answers.fileAnswers = {Path("q.jpg")};
     Click(IDOK);
     QCOMPARE(g_answers.boxes.size(), size_t(1));
-    QCOMPARE(g_answers.boxes[0].strText, std::string("Please enter an integer between 1 and 100."));
-    QCOMPARE(g_answers.boxes[0].strCaption, m_pApp->m_strAppName);
+    QCOMPARE(g_answers.boxes[0].strText, std::string("1 から 100 までの整数を入力してください。"));
+    QCOMPARE(g_answers.boxes[0].strCaption, std::string("通知"));
     QCOMPARE(g_answers.boxes[0].nType & MB_ICONMASK, MB_ICONWARNING);
     QVERIFY(g_answers.files.empty());
     QVERIFY(!QFile::exists(Dir("q.jpg")));
@@ -402,6 +406,46 @@ void FileCommandsTest::portraitOpensUprightAndSavesAsTheBatchTool()
     const std::string bare = ReadFileBytes(Path("window-bare.jpg"));
     QVERIFY(bare == ReadFileBytes(Path("batch-bare.jpg")));
     QVERIFY(bare == WithoutApp1App2(window));
+}
+
+void FileCommandsTest::unsavedChangesShowUntilSaved()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    // Opened: nothing to save yet; the title has the place where "*" shows.
+    QVERIFY(!dlg.isWindowModified());
+    QVERIFY(dlg.windowTitle().contains(QStringLiteral("photo.jpg[*]")));
+    TypeInto(IDC_EDIT1, QStringLiteral("30"));
+    Item<QSlider>(IDC_SLIDER1)->setFocus();
+    QVERIFY(dlg.isWindowModified());
+
+    // Saved: the title says where, without a click, until the next change.
+    g_answers.fileAnswers = {Path("saved.jpg")};
+    Click(IDOK);
+    QVERIFY(QFile::exists(Dir("saved.jpg")));
+    QVERIFY(!dlg.isWindowModified());
+    QVERIFY2(dlg.windowTitle().endsWith(QStringLiteral(" — saved.jpg に保存しました")), qPrintable(dlg.windowTitle()));
+    QVERIFY(g_answers.boxes.empty());
+    TypeInto(IDC_EDIT1, QStringLiteral("40"));
+    Item<QSlider>(IDC_SLIDER1)->setFocus();
+    QVERIFY(dlg.isWindowModified());
+    QVERIFY(!dlg.windowTitle().contains(QStringLiteral("保存しました")));
+    // An effect switched without carrying over, and a new reduction, change the picture too.
+    g_answers.fileAnswers = {Path("saved.jpg")};
+    Click(IDOK);
+    QVERIFY(!dlg.isWindowModified());
+    g_answers.boxAnswers = {IDNO};
+    Click(IDC_PENCIL);
+    QVERIFY(dlg.isWindowModified());
+
+    // The exit question is the one it always was, asked whatever the state.
+    g_answers.boxes.clear();
+    g_answers.boxAnswers = {IDNO};
+    Click(IDCANCEL);
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("ファイルを保存しましたか？このまま終了してよろしいですか？"));
+    QCOMPARE(g_answers.boxes[0].strCaption, std::string("通知"));
+    QCOMPARE(g_answers.boxes[0].nType, unsigned(MB_YESNO));
 }
 
 int main(int argc, char** argv)

@@ -55,8 +55,11 @@ void PanelTest::saturationThenGlassRanges()
     QCOMPARE(Item<QSlider>(IDC_SLIDER3)->minimum(), -100);
     QSlider* pHue = Item<QSlider>(IDC_SLIDER1);
     pHue->setFocus();
-    QTest::keyClick(pHue, Qt::Key_PageUp);
+    QTest::keyClick(pHue, Qt::Key_PageDown);
     QCOMPARE(pHue->value(), -72);  // the page follows the range
+    QTest::keyClick(pHue, Qt::Key_PageUp);
+    QTest::keyClick(pHue, Qt::Key_Up);
+    QCOMPARE(pHue->value(), 1);  // Up and Page Up raise it, as in every Qt and GTK slider
     QCOMPARE(Item<QLabel>(IDC_LABEL2)->text(), QStringLiteral("彩度"));
     QCOMPARE(Item<QLineEdit>(IDC_EDIT2)->text(), QStringLiteral("40"));
     QCOMPARE(Item<QLineEdit>(IDC_EDIT3)->text(), QStringLiteral("10"));
@@ -164,14 +167,19 @@ void PanelTest::effectButtonsAreOneTabStop()
     QCOMPARE(focused(), IDC_SHARP);
     QVERIFY(!Item<QAbstractButton>(IDC_SHARP)->isChecked());
 
-    // Left from the first wraps round to the last and checks it, as a click would.
+    // Left from the first wraps round to the last; the arrows move the focus alone, and
+    // Space checks the focused button, as a click would.
     press(Qt::Key_Left);
     QCOMPARE(focused(), IDC_GLASS);
+    QVERIFY(!Item<QAbstractButton>(IDC_GLASS)->isChecked());
+    press(Qt::Key_Space);
     QVERIFY(Item<QAbstractButton>(IDC_GLASS)->isChecked());
     QCOMPARE(AppSettings.ModMode, 7);
     press(Qt::Key_Right);
     press(Qt::Key_Down);
     QCOMPARE(focused(), IDC_PENCIL);
+    QVERIFY(Item<QAbstractButton>(IDC_GLASS)->isChecked());
+    press(Qt::Key_Space);
     QVERIFY(Item<QAbstractButton>(IDC_PENCIL)->isChecked());
     QVERIFY(!Item<QAbstractButton>(IDC_SHARP)->isChecked());
     QCOMPARE(AppSettings.ModMode, 2);

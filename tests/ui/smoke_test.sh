@@ -35,6 +35,9 @@ start() {
   "$1" "${@:3}" & pid=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name "$2" | head -n 1) || fail "no window named $2"
   xdotool windowfocus --sync "$wid"
+  # The menu bar sits above the template's controls: its height is what the window has beyond them.
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  bar=$(( HEIGHT - (339 * 13 + 4) / 8 ))
 }
 
 wait_exit() {
@@ -47,7 +50,7 @@ wait_exit() {
 
 # Clicks at dialog units (x, y) of the main window (cx 7, cy 13 for its font).
 click_du() {
-  xdotool mousemove --window "$wid" $(( $1 * 7 / 4 )) $(( $2 * 13 / 8 )) click 1
+  xdotool mousemove --window "$wid" $(( $1 * 7 / 4 )) $(( $2 * 13 / 8 + bar )) click 1
   sleep 0.3
 }
 

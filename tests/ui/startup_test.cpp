@@ -156,7 +156,7 @@ void StartupTest::storedSharpAboveRange()
     // The next reading of the controls reports the box's range.
     QTest::mouseClick(Item<QSlider>(IDC_SLIDER2), Qt::LeftButton);
     QCOMPARE(g_answers.boxes.size(), size_t(1));
-    QCOMPARE(g_answers.boxes[0].strText, std::string("Please enter an integer between 0 and 100."));
+    QCOMPARE(g_answers.boxes[0].strText, std::string("0 から 100 までの整数を入力してください。"));
 }
 
 void StartupTest::typingIntoTheDepthBox()
@@ -174,8 +174,9 @@ void StartupTest::typingIntoTheDepthBox()
     // Once it counts: one message, and the box and its trackbar back at the last value taken.
     Item<QSlider>(IDC_SLIDER1)->setFocus();
     QCOMPARE(g_answers.boxes.size(), size_t(1));
-    QCOMPARE(g_answers.boxes[0].strText, std::string("Please enter an integer between 0 and 100."));
-    QCOMPARE(g_answers.boxes[0].strCaption, m_pApp->m_strAppName);
+    // In the window's language, with the caption of all its messages.
+    QCOMPARE(g_answers.boxes[0].strText, std::string("0 から 100 までの整数を入力してください。"));
+    QCOMPARE(g_answers.boxes[0].strCaption, std::string("通知"));
     QCOMPARE(g_answers.boxes[0].nType & MB_ICONMASK, MB_ICONWARNING);
     QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("50"));
     QCOMPARE(Item<QSlider>(IDC_SLIDER1)->value(), 50);
@@ -192,10 +193,10 @@ void StartupTest::valuesThatPassThroughOthersWhileTyped_data()
     QTest::addColumn<QString>("strMessage");  // empty: taken
     QTest::addColumn<QString>("strShown");    // the box's text afterwards
     QTest::newRow("negative hue") << IDC_SATURATION << IDC_EDIT1 << "-30" << "" << "-30";
-    QTest::newRow("emptied") << IDC_SHARP << IDC_EDIT1 << "" << "Please enter an integer." << "50";
-    QTest::newRow("sign alone") << IDC_SHARP << IDC_EDIT1 << "-" << "Please enter an integer." << "50";
-    QTest::newRow("over the range") << IDC_SHARP << IDC_EDIT1 << "150" << "Please enter an integer between 0 and 100." << "50";
-    QTest::newRow("under the range") << IDC_GLASS << IDC_EDIT3 << "-5" << "Please enter an integer between 0 and 100." << "50";
+    QTest::newRow("emptied") << IDC_SHARP << IDC_EDIT1 << "" << "整数を入力してください。" << "50";
+    QTest::newRow("sign alone") << IDC_SHARP << IDC_EDIT1 << "-" << "整数を入力してください。" << "50";
+    QTest::newRow("over the range") << IDC_SHARP << IDC_EDIT1 << "150" << "0 から 100 までの整数を入力してください。" << "50";
+    QTest::newRow("under the range") << IDC_GLASS << IDC_EDIT3 << "-5" << "0 から 100 までの整数を入力してください。" << "50";
 }
 
 void StartupTest::valuesThatPassThroughOthersWhileTyped()
@@ -211,6 +212,12 @@ void StartupTest::valuesThatPassThroughOthersWhileTyped()
     TypeInto(nEdit, strTyped);
     if (strTyped.isEmpty())
         QTest::keyClick(pEdit, Qt::Key_Backspace);
+    // Not while typing goes on, however long the pause: an unfinished value waits quietly.
+    QTest::qWait(700);
+    if (strMessage.isEmpty())
+        QCOMPARE(pEdit->text(), strShown);
+    else
+        QVERIFY(g_answers.boxes.empty());
     // Left by the focus, and again after the half-second pause: one message at most.
     Item<QSlider>(nEdit == IDC_EDIT3 ? IDC_SLIDER3 : IDC_SLIDER1)->setFocus();
     QCOMPARE(g_answers.boxes.size(), size_t(strMessage.isEmpty() ? 0 : 1));

@@ -86,10 +86,11 @@ void TypedValuesTest::keyboardMoveCountsOnceTheKeyIsUp()
     QCoreApplication::processEvents();
     QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), 54));
 
-    // As a trackbar counts: Right a line up, Page Down a fifth of the range up, Up a line down.
+    // As every Qt and GTK slider counts: Right a line up, Page Up a fifth of the range up,
+    // Down a line down.
     QTest::keyClick(pSlider, Qt::Key_Right);
-    QTest::keyClick(pSlider, Qt::Key_PageDown);
-    QTest::keyClick(pSlider, Qt::Key_Up);
+    QTest::keyClick(pSlider, Qt::Key_PageUp);
+    QTest::keyClick(pSlider, Qt::Key_Down);
     QCOMPARE(pSlider->value(), 74);
     QCoreApplication::processEvents();
     QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("74"));

@@ -1,6 +1,8 @@
 // Undo and redo of carried-over steps and reductions: the picture is what a fresh run of
 // the recorded steps makes, seeds included.
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QSlider>
@@ -19,6 +21,7 @@ private slots:
     void undoAndRedoRebuildAsAFreshRun();
     void undoBringsBackTheEarlierReduction();
     void changedPhotoIsNotReplayed();
+    void undoTakesBackValuesAndEffects();
 
 private:
     // The working picture of a fresh engine running the steps over the photo at the reduction.
@@ -52,9 +55,10 @@ void UndoTest::CarryOverInto(int nButton)
 void UndoTest::undoAndRedoRebuildAsAFreshRun()
 {
     CRetouchDlg& dlg = OpenDialog();
+    // Chosen before the photo comes: here only the carry-overs are steps to take back.
+    Click(IDC_GLASS);  // draws random numbers: its seed is part of the step
     LoadByDrop(QStringLiteral("photo.jpg"));
     QVERIFY(!dlg.CanUndo());
-    Click(IDC_GLASS);  // draws random numbers: its seed is part of the step
     QCoreApplication::processEvents();
     CarryOverInto(IDC_SHARP);
     CarryOverInto(IDC_PENCIL);
@@ -143,6 +147,53 @@ void UndoTest::changedPhotoIsNotReplayed()
     QCOMPARE(g_answers.boxes[0].strText, std::string("写真のファイルが開いた後に変わったため、元に戻せません。"));
     QCOMPARE(dlg.RecordedSteps().size(), size_t(2));
     QCOMPARE(WorkBytes(), shown);
+}
+
+void UndoTest::undoTakesBackValuesAndEffects()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    QSlider* pSlider = Item<QSlider>(IDC_SLIDER1);
+    // Two changes of one trackbar in a row, one typed and one with the keys: one step.
+    TypeInto(IDC_EDIT1, QStringLiteral("30"));
+    pSlider->setFocus();
+    QTest::keyClick(pSlider, Qt::Key_PageDown);
+    QCoreApplication::processEvents();
+    QCOMPARE(AppSettings.Sharp, 10);
+    QVERIFY(dlg.CanUndo());
+
+    Undo();
+    QCoreApplication::processEvents();
+    QCOMPARE(pSlider->value(), 50);
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT1)->text(), QStringLiteral("50"));
+    QCOMPARE(AppSettings.Sharp, 50);
+    QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), 50));
+    QVERIFY(!dlg.CanUndo());
+    Redo();
+    QCoreApplication::processEvents();
+    QCOMPARE(pSlider->value(), 10);
+    QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), 10));
+
+    // Another effect, chosen without carrying over, is a step of its own; so is its value.
+    g_answers.boxAnswers = {IDNO};
+    Click(IDC_PENCIL);
+    QCoreApplication::processEvents();
+    TypeInto(IDC_EDIT2, QStringLiteral("80"));
+    Item<QSlider>(IDC_SLIDER2)->setFocus();
+    QCoreApplication::processEvents();
+    Undo();
+    QCOMPARE(AppSettings.Depth, 50);
+    QCOMPARE(Item<QLineEdit>(IDC_EDIT2)->text(), QStringLiteral("50"));
+    QVERIFY(Item<QAbstractButton>(IDC_PENCIL)->isChecked());
+    Undo();
+    QCoreApplication::processEvents();
+    QVERIFY(Item<QAbstractButton>(IDC_SHARP)->isChecked());
+    QCOMPARE(AppSettings.ModMode, int(EFFECT_SHARP));
+    QCOMPARE(pSlider->value(), 10);
+    QVERIFY(Item<QWidget>(IDC_SLIDER1)->isVisible());
+    QVERIFY(!Item<QWidget>(IDC_SLIDER2)->isVisible());
+    QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), 10));
+    QVERIFY(g_answers.boxes.size() == 1);  // the one carry-over question; undo asks nothing
 }
 
 int main(int argc, char** argv)

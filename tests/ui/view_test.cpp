@@ -59,7 +59,9 @@ void ViewTest::resizedWindowGivesThePreviewTheRoom()
 {
     CRetouchDlg& dlg = OpenDialog();
     const QSize smallest = dlg.size();
-    QCOMPARE(dlg.minimumSize(), smallest);
+    // The template's width; the preview may give up height below the template's.
+    QCOMPARE(dlg.minimumWidth(), smallest.width());
+    QVERIFY(dlg.minimumHeight() < smallest.height());
     QVERIFY(dlg.maximumSize().width() > smallest.width());
     QWidget* pArea = dlg.GetDlgItem(IDC_PICTURE);
     const QRect areaBefore = pArea->geometry();
@@ -207,9 +209,9 @@ void ViewTest::titleNamesThePhotoAndItsSize()
     CRetouchDlg& dlg = OpenDialog();
     QCOMPARE(dlg.windowTitle(), QStringLiteral("るめっと V1.06"));
     LoadByDrop(QStringLiteral("photo.jpg"));
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("るめっと V1.06 — photo.jpg (32 × 24)"));  // at 1/2
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("るめっと V1.06 — photo.jpg[*] (32 × 24)"));  // at 1/2
     Item<QComboBox>(IDC_REDUCE)->setCurrentIndex(0);
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("るめっと V1.06 — photo.jpg (64 × 48)"));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("るめっと V1.06 — photo.jpg[*] (64 × 48)"));
 }
 
 int main(int argc, char** argv)
