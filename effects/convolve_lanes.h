@@ -447,14 +447,23 @@ inline void SoftStripVector(const uint8_t* __restrict pBelow, const uint8_t* __r
                             int32_t* __restrict pList, size_t nCount, double dWeight)
 {
     // pColumns[n] is the column sum at byte n - 3.
-    for (size_t n = 0; n < nCount + 6; n += 32) {
+    // Masked loads here measured half again slower: full blocks load plainly.
+    size_t n = 0;
+    for (; n + 32 <= nCount + 6; n += 32) {
+        auto load = [&](const uint8_t* p) {
+            return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 3)));
+        };
+        _mm512_storeu_si512(pColumns + n, _mm512_add_epi16(_mm512_add_epi16(load(pBelow), load(pAt)), load(pAbove)));
+    }
+    if (n < nCount + 6) {
         const __mmask32 live = LiveLanes(nCount + 6 - n);
         auto load = [&](const uint8_t* p) {
             return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(live, p + n - 3));
         };
         _mm512_storeu_si512(pColumns + n, _mm512_add_epi16(_mm512_add_epi16(load(pBelow), load(pAt)), load(pAbove)));
     }
-    size_t n = 0, b = 0;
+    n = 0;
+    size_t b = 0;
     for (; n + 32 <= nCount; n += 32, ++b)
         pMask[b] = SoftBlock<false>(pColumns, pOut, n, ~__mmask32(0));
     if (n < nCount)
