@@ -622,10 +622,12 @@ void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
             SharpIntRows<false>(pSrc, pDst, nHeight, nStride, nEnd, nCentre, nEdge, k[4], k[1]);
             return;
         }
-        // A tie costs a scalar double sum and a mispredicted branch, some 15 times a lane of
-        // the integer path. On a flat area T is (C + 4 E) × p, a multiple of 1000 for one
-        // level in 1000 / gcd(C + 4 E, 1000): photos are mostly such areas, so past one tie
-        // in 50 (depths 0 and 50 among others) the double path is the faster one.
+        // Without the vector fix (AVX2, SSE2) a tie costs a scalar double sum and a
+        // mispredicted branch, some 15 times a lane of the integer path. On a flat area T is
+        // (C + 4 E) × p, a multiple of 1000 for one level in 1000 / gcd(C + 4 E, 1000):
+        // photos are mostly such areas, so past one tie in 50 (depths 0 and 50 among others)
+        // the double path is the faster one there. The AVX-512 fix measured twice as fast
+        // as the double path at depth 50 (one tie in 20).
         if (kVectorTies || TieSpacing(nCentre + 4 * nEdge) >= 50) {
             SharpIntRows<true>(pSrc, pDst, nHeight, nStride, nEnd, nCentre, nEdge, k[4], k[1]);
             return;
