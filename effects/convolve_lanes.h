@@ -261,11 +261,255 @@ inline int TieSpacing(int n)
     return 1000 / a;
 }
 
+#if defined(__AVX512F__) && defined(__AVX512BW__)
+// Ties without scalar sums or mispredicted branches. The integer pass works in 32-lane
+// blocks, writes floor(T / 1000) for every lane and stores each block's tie mask. The fix
+// pass visits only the blocks whose mask is not zero (a bit scan over a summary of the
+// masks), compresses their tied lanes' indices into a list (vpcompressd), and takes the
+// list 16 at a time: it gathers each tie's bytes, runs the double sequence in vector lanes
+// and stores its bytes back over the integer ones.
+constexpr bool kVectorTies = true;
+constexpr size_t kTieBlocks = kTieStrip / 32;
+
+// Lane i of a block is i.
+inline __m512i LaneIota()
+{
+    return _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+// The 32-lane mask of a block of nLeft lanes (all of them from 32 on).
+inline __mmask32 LiveLanes(size_t nLeft)
+{
+    return nLeft >= 32 ? __mmask32(0xFFFFFFFFu) : __mmask32((1u << nLeft) - 1);
+}
+
+// The dword at p + idx for each lane: its low byte is p[idx], its high byte p[idx + 3].
+// The gathers read bytes j - 3 .. j + 3 of a row at most, all inside it.
+inline __m512i GatherDwords(const uint8_t* p, __m512i idx)
+{
+    return _mm512_i32gather_epi32(idx, p, 1);
+}
+
+inline __m512d LowDoubles(__m512i v)
+{
+    return _mm512_cvtepi32_pd(_mm512_castsi512_si256(v));
+}
+
+inline __m512d HighDoubles(__m512i v)
+{
+    return _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(v, 1));
+}
+
+// Stores the bytes of the 16 double sums (lo, hi) over pOut at the list's indices; only the
+// first nCount are real ties.
+inline void StoreTies(uint8_t* pOut, const int32_t* pIdx, __m512d lo, __m512d hi, size_t nCount)
+{
+    // Ties are k in 1..255 and the double sum lies within 1e-5 of k: truncation alone.
+    const __m512i q = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(lo)),
+                                         _mm512_cvttpd_epi32(hi), 1);
+    alignas(16) uint8_t b[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(b), _mm512_cvtepi32_epi8(q));
+    for (size_t i = 0; i < nCount; ++i)
+        pOut[pIdx[i]] = b[i];
+}
+
+// The indices of the tied lanes of a strip, from its blocks' masks, into pList (room for
+// the strip's lanes + 16); returns their count.
+inline size_t ListTies(const uint32_t* pMask, size_t nBlocks, int32_t* pList)
+{
+    uint64_t summary = 0;
+    for (size_t b = 0; b < nBlocks; ++b)
+        summary |= static_cast<uint64_t>(pMask[b] != 0) << b;
+    size_t nTies = 0;
+    while (summary) {
+        const size_t b = static_cast<size_t>(__builtin_ctzll(summary));
+        summary &= summary - 1;
+        const uint32_t m = pMask[b];
+        const __m512i idx = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(32 * b)), LaneIota());
+        _mm512_storeu_si512(pList + nTies, _mm512_maskz_compress_epi32(static_cast<__mmask16>(m), idx));
+        nTies += static_cast<size_t>(__builtin_popcount(m & 0xFFFFu));
+        _mm512_storeu_si512(pList + nTies, _mm512_maskz_compress_epi32(
+                                               static_cast<__mmask16>(m >> 16),
+                                               _mm512_add_epi32(idx, _mm512_set1_epi32(16))));
+        nTies += static_cast<size_t>(__builtin_popcount(m >> 16));
+    }
+    return nTies;
+}
+
+// One 32-lane block of sharp at n, lanes in live. 16-bit lanes hold the centre x and the
+// edge sum s4; vpmaddwd makes T = C x + E s4 in 32 bits, in the order of the unpack (lanes
+// 0..3 and 4..7 of each 128-bit part), which vpackusdw undoes.
+template <bool kTail>
+__attribute__((always_inline)) inline uint32_t SharpBlock(
+    const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
+    const uint8_t* __restrict pAbove, uint8_t* __restrict pOut, size_t n, __mmask32 live,
+    __m512i vPair, __m512i vCentre16, __m512i vEdge16)
+{
+    auto load = [&](const uint8_t* p) {
+        if constexpr (kTail)
+            return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(live, p));
+        else
+            return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    };
+    const __m512i x = load(pAt + n);
+    const __m512i s4 = _mm512_add_epi16(_mm512_add_epi16(load(pAt + n - 3), load(pBelow + n)),
+                                        _mm512_add_epi16(load(pAbove + n), load(pAt + n + 3)));
+    const __m512 vThousandth = _mm512_set1_ps(0.001f);
+    // |T| < 2^24: exact in floats, and its truncated product by 0.001f is floor(T / 1000)
+    // for 0 <= T < 256000 (see SharpIntRow); negative T gives 0 or less.
+    const __m512i qLo = _mm512_cvttps_epi32(_mm512_mul_ps(
+        _mm512_cvtepi32_ps(_mm512_madd_epi16(_mm512_unpacklo_epi16(x, s4), vPair)), vThousandth));
+    const __m512i qHi = _mm512_cvttps_epi32(_mm512_mul_ps(
+        _mm512_cvtepi32_ps(_mm512_madd_epi16(_mm512_unpackhi_epi16(x, s4), vPair)), vThousandth));
+    // Held to 0..65535 here and to 0..255 in the narrowing.
+    const __m512i q = _mm512_packus_epi32(qLo, qHi);
+    if constexpr (kTail)
+        _mm256_mask_storeu_epi8(pOut + n, live, _mm512_cvtusepi16_epi8(q));
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pOut + n), _mm512_cvtusepi16_epi8(q));
+    // For q in 1..255, 0 <= T - 1000 q < 1000: T is a multiple of 1000 exactly when the
+    // two agree in their low 16 bits, which 16-bit products give.
+    const __m512i t16 = _mm512_add_epi16(_mm512_mullo_epi16(x, vCentre16), _mm512_mullo_epi16(s4, vEdge16));
+    const __mmask32 inRange = _mm512_cmple_epu16_mask(_mm512_sub_epi16(q, _mm512_set1_epi16(1)),
+                                                       _mm512_set1_epi16(254));
+    const __mmask32 tie = _mm512_mask_cmpeq_epi16_mask(
+        inRange, t16, _mm512_mullo_epi16(q, _mm512_set1_epi16(1000)));
+    return kTail ? (tie & live) : tie;
+}
+
+// One strip of sharp: the integer bytes, then the tied lanes' double sums.
+inline void SharpStripVector(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
+                             const uint8_t* __restrict pAbove, uint8_t* __restrict pOut,
+                             uint32_t* __restrict pMask, int32_t* __restrict pList,
+                             size_t nCount, int nCentre, int nEdge, double dCentre, double dEdge)
+{
+    const __m512i vPair = _mm512_set1_epi32(static_cast<int>(
+        (static_cast<uint32_t>(static_cast<uint16_t>(nEdge)) << 16) | static_cast<uint16_t>(nCentre)));
+    const __m512i vCentre16 = _mm512_set1_epi16(static_cast<short>(nCentre));
+    const __m512i vEdge16 = _mm512_set1_epi16(static_cast<short>(nEdge));
+    size_t n = 0, b = 0;
+    for (; n + 32 <= nCount; n += 32, ++b)
+        pMask[b] = SharpBlock<false>(pBelow, pAt, pAbove, pOut, n, ~__mmask32(0), vPair, vCentre16, vEdge16);
+    if (n < nCount)
+        pMask[b++] = SharpBlock<true>(pBelow, pAt, pAbove, pOut, n, LiveLanes(nCount - n), vPair, vCentre16, vEdge16);
+    const size_t nTies = ListTies(pMask, b, pList);
+    const __m512d vdCentre = _mm512_set1_pd(dCentre), vdEdge = _mm512_set1_pd(dEdge);
+    const __m512i vLow = _mm512_set1_epi32(0xFF);
+    for (size_t i = 0; i < nTies; i += 16) {
+        const __mmask16 live = nTies - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (nTies - i)) - 1);
+        const __m512i idx = _mm512_maskz_loadu_epi32(live, pList + i);
+        // The dword at pAt + j - 3 holds the left and the centre; the right is the high byte
+        // of the dword at pAt + j, below and above those of the dwords at j - 3.
+        const __m512i atLeft = GatherDwords(pAt - 3, idx);
+        const __m512i left = _mm512_and_si512(atLeft, vLow);
+        const __m512i centre = _mm512_srli_epi32(atLeft, 24);
+        const __m512i right = _mm512_srli_epi32(GatherDwords(pAt, idx), 24);
+        const __m512i below = _mm512_srli_epi32(GatherDwords(pBelow - 3, idx), 24);
+        const __m512i above = _mm512_srli_epi32(GatherDwords(pAbove - 3, idx), 24);
+        auto sum = [&](auto half) {
+            // The sharp sum's order: left, below, centre, above, right.
+            __m512d acc = _mm512_mul_pd(half(left), vdEdge);
+            acc = _mm512_add_pd(acc, _mm512_mul_pd(half(below), vdEdge));
+            acc = _mm512_add_pd(acc, _mm512_mul_pd(half(centre), vdCentre));
+            acc = _mm512_add_pd(acc, _mm512_mul_pd(half(above), vdEdge));
+            return _mm512_add_pd(acc, _mm512_mul_pd(half(right), vdEdge));
+        };
+        StoreTies(pOut, pList + i, sum([](__m512i v) { return LowDoubles(v); }),
+                  sum([](__m512i v) { return HighDoubles(v); }), nTies - i < 16 ? nTies - i : 16);
+    }
+}
+
+// One 32-lane block of soft at n from the column sums: 1000 × the sum is 110 S, the byte
+// floor(11 S / 100) (see SoftIntRow), a tie where 11 S is a nonzero multiple of 100.
+template <bool kTail>
+__attribute__((always_inline)) inline uint32_t SoftBlock(const uint16_t* __restrict pColumns,
+                                                         uint8_t* __restrict pOut, size_t n,
+                                                         __mmask32 live)
+{
+    auto load = [&](size_t o) { return _mm512_loadu_si512(pColumns + o); };
+    const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(load(n), load(n + 3)), load(n + 6));
+    const __m512i x = _mm512_mullo_epi16(sum, _mm512_set1_epi16(11));
+    // floor(x / 100) = (x × 5243) >> 19 for x < 43690; here x <= 25245.
+    const __m512i q = _mm512_srli_epi16(_mm512_mulhi_epu16(x, _mm512_set1_epi16(5243)), 3);
+    if constexpr (kTail)
+        _mm256_mask_storeu_epi8(pOut + n, live, _mm512_cvtepi16_epi8(q));
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pOut + n), _mm512_cvtepi16_epi8(q));
+    const __mmask32 tie = _mm512_mask_cmpeq_epi16_mask(
+        _mm512_test_epi16_mask(x, x), x, _mm512_mullo_epi16(q, _mm512_set1_epi16(100)));
+    return kTail ? (tie & live) : tie;
+}
+
+// One strip of soft; pColumns has room for the strip's lanes + 6 + 32.
+inline void SoftStripVector(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
+                            const uint8_t* __restrict pAbove, uint8_t* __restrict pOut,
+                            uint16_t* __restrict pColumns, uint32_t* __restrict pMask,
+                            int32_t* __restrict pList, size_t nCount, double dWeight)
+{
+    // pColumns[n] is the column sum at byte n - 3.
+    // Masked loads here measured half again slower: full blocks load plainly.
+    size_t n = 0;
+    for (; n + 32 <= nCount + 6; n += 32) {
+        auto load = [&](const uint8_t* p) {
+            return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 3)));
+        };
+        _mm512_storeu_si512(pColumns + n, _mm512_add_epi16(_mm512_add_epi16(load(pBelow), load(pAt)), load(pAbove)));
+    }
+    if (n < nCount + 6) {
+        const __mmask32 live = LiveLanes(nCount + 6 - n);
+        auto load = [&](const uint8_t* p) {
+            return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(live, p + n - 3));
+        };
+        _mm512_storeu_si512(pColumns + n, _mm512_add_epi16(_mm512_add_epi16(load(pBelow), load(pAt)), load(pAbove)));
+    }
+    n = 0;
+    size_t b = 0;
+    for (; n + 32 <= nCount; n += 32, ++b)
+        pMask[b] = SoftBlock<false>(pColumns, pOut, n, ~__mmask32(0));
+    if (n < nCount)
+        pMask[b++] = SoftBlock<true>(pColumns, pOut, n, LiveLanes(nCount - n));
+    const size_t nTies = ListTies(pMask, b, pList);
+    const __m512d vdWeight = _mm512_set1_pd(dWeight);
+    const __m512i vLow = _mm512_set1_epi32(0xFF);
+    for (size_t i = 0; i < nTies; i += 16) {
+        const __mmask16 live = nTies - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (nTies - i)) - 1);
+        const __m512i idx = _mm512_maskz_loadu_epi32(live, pList + i);
+        // Per row: the dword at j - 3 holds the left and the middle byte, the one at j the
+        // middle and the right.
+        __m512i v[9];
+        const uint8_t* rows[3] = {pBelow, pAt, pAbove};
+        for (int r = 0; r < 3; ++r) {
+            const __m512i l = GatherDwords(rows[r] - 3, idx);
+            v[r] = _mm512_and_si512(l, vLow);
+            v[3 + r] = _mm512_srli_epi32(l, 24);
+            v[6 + r] = _mm512_srli_epi32(GatherDwords(rows[r], idx), 24);
+        }
+        auto sum = [&](auto half) {
+            // The soft sum's order: column by column, each below, at, above.
+            __m512d acc = _mm512_mul_pd(half(v[0]), vdWeight);
+            for (int e = 1; e < 9; ++e)
+                acc = _mm512_add_pd(acc, _mm512_mul_pd(half(v[e]), vdWeight));
+            return acc;
+        };
+        StoreTies(pOut, pList + i, sum([](__m512i w) { return LowDoubles(w); }),
+                  sum([](__m512i w) { return HighDoubles(w); }), nTies - i < 16 ? nTies - i : 16);
+    }
+}
+
+#else
+constexpr bool kVectorTies = false;
+#endif
+
 template <bool kFlagTies>
 void SharpIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStride, size_t nEnd,
                   int nCentre, int nEdge, double dCentre, double dEdge)
 {
     alignas(64) uint8_t tie[kTieStrip];
+#if defined(__AVX512F__) && defined(__AVX512BW__)
+    alignas(64) uint32_t mask[kTieBlocks];
+    alignas(64) int32_t list[kTieStrip + 16];
+    const bool bPairs = nCentre >= -32768 && nCentre <= 32767 && nEdge >= -32768 && nEdge <= 32767;
+#endif
     // The products by byte value, so a tie costs four additions.
     alignas(64) double edge[256], centre[256];
     for (int v = 0; v < 256; ++v) {
@@ -279,6 +523,14 @@ void SharpIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStrid
         uint8_t* pOut = LaneRow(pDst, nStride, m);
         for (size_t j0 = 3; j0 < nEnd; j0 += kTieStrip) {
             const size_t nCount = nEnd - j0 < kTieStrip ? nEnd - j0 : kTieStrip;
+#if defined(__AVX512F__) && defined(__AVX512BW__)
+            // vpmaddwd takes the weights as 16-bit numbers (depths 0..100: up to 3500).
+            if (kFlagTies && bPairs) {
+                SharpStripVector(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, mask, list, nCount,
+                                 nCentre, nEdge, dCentre, dEdge);
+                continue;
+            }
+#endif
             SharpIntRow<kFlagTies>(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, nCount,
                                    static_cast<float>(nCentre), static_cast<float>(nEdge));
             if constexpr (kFlagTies) {
@@ -302,7 +554,11 @@ FX_PREFER_256_BIT void SoftIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeig
                                    size_t nEnd, double dWeight)
 {
     alignas(64) uint8_t tie[kTieStrip];
-    alignas(64) uint16_t columns[kTieStrip + 6];
+    alignas(64) uint16_t columns[kTieStrip + 6 + 32];
+#if defined(__AVX512F__) && defined(__AVX512BW__)
+    alignas(64) uint32_t mask[kTieBlocks];
+    alignas(64) int32_t list[kTieStrip + 16];
+#endif
     alignas(64) double product[256];
     for (int v = 0; v < 256; ++v)
         product[v] = static_cast<double>(v) * dWeight;
@@ -313,6 +569,10 @@ FX_PREFER_256_BIT void SoftIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeig
         uint8_t* pOut = LaneRow(pDst, nStride, m);
         for (size_t j0 = 3; j0 < nEnd; j0 += kTieStrip) {
             const size_t nCount = nEnd - j0 < kTieStrip ? nEnd - j0 : kTieStrip;
+#if defined(__AVX512F__) && defined(__AVX512BW__)
+            SoftStripVector(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, columns, mask, list, nCount, dWeight);
+            continue;
+#endif
             SoftIntRow(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, columns, nCount);
             ForEachTie(tie, nCount, [&](size_t n) {
                 const size_t j = j0 + n;
@@ -362,11 +622,13 @@ void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
             SharpIntRows<false>(pSrc, pDst, nHeight, nStride, nEnd, nCentre, nEdge, k[4], k[1]);
             return;
         }
-        // A tie costs a scalar double sum and a mispredicted branch, some 15 times a lane of
-        // the integer path. On a flat area T is (C + 4 E) × p, a multiple of 1000 for one
-        // level in 1000 / gcd(C + 4 E, 1000): photos are mostly such areas, so past one tie
-        // in 50 (depths 0 and 50 among others) the double path is the faster one.
-        if (TieSpacing(nCentre + 4 * nEdge) >= 50) {
+        // Without the vector fix (AVX2, SSE2) a tie costs a scalar double sum and a
+        // mispredicted branch, some 15 times a lane of the integer path. On a flat area T is
+        // (C + 4 E) × p, a multiple of 1000 for one level in 1000 / gcd(C + 4 E, 1000):
+        // photos are mostly such areas, so past one tie in 50 (depths 0 and 50 among others)
+        // the double path is the faster one there. The AVX-512 fix measured twice as fast
+        // as the double path at depth 50 (one tie in 20).
+        if (kVectorTies || TieSpacing(nCentre + 4 * nEdge) >= 50) {
             SharpIntRows<true>(pSrc, pDst, nHeight, nStride, nEnd, nCentre, nEdge, k[4], k[1]);
             return;
         }

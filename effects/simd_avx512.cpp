@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <immintrin.h>
+
 #include "effects/hsv_tables.h"
 #include "effects/simd_kernels.h"
 
