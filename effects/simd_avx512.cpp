@@ -7,6 +7,12 @@
 
 #include <immintrin.h>
 
+// GCC 12's AVX-512 headers start masked operations from a deliberately undefined vector and
+// then warn about it where they are inlined; the values are never read.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "effects/hsv_tables.h"
 #include "effects/simd_kernels.h"
 
