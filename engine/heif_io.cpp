@@ -121,6 +121,9 @@ DecodedPicture DecodeHeif(const uint8_t* pData, size_t nSize, const DecodeReques
     }
     // The library refuses sides beyond this itself; the budget below counts their product.
     heif_context_set_maximum_image_size_limit(pContext.get(), INT_MAX / 4);
+    // Decoded on the calling thread: the library's own threads would hand their rows over by
+    // locks no checker of ours can see, and the batch tool already spreads files over cores.
+    heif_context_set_max_decoding_threads(pContext.get(), 0);
     heif_error error = heif_context_read_from_memory_without_copy(pContext.get(), pData, nSize, nullptr);
     if (error.code != heif_error_Ok) {
         picture.strError = Reason(error);
