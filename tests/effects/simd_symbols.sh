@@ -20,7 +20,9 @@ for set in baseline avx2 avx512; do
     status=1
   fi
   # Weak kinds: W/w weak, V/v weak object, u unique global.
-  stray=$(printf '%s\n' "$mine" | awk 'NF >= 2 && $(NF-1) ~ /^[WwVvu]$/ { print $NF }' | grep -v "N${space}")
+  # DW.ref.* is the exception tables' pointer to the C++ runtime's personality: data, no code.
+  stray=$(printf '%s\n' "$mine" | awk 'NF >= 2 && $(NF-1) ~ /^[WwVvu]$/ { print $NF }' | grep -v "N${space}" |
+          grep -v '^DW\.ref\.__gxx_personality_v0$')
   if [ -n "$stray" ]; then
     echo "simd_${set}.cpp.o: weak symbols outside fx::${set}:"
     printf '%s\n' "$stray" | sed 's/^/  /'
