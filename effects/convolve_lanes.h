@@ -197,8 +197,9 @@ void SharpIntRow(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt
                  const uint8_t* __restrict pAbove, uint8_t* __restrict pOut,
                  uint8_t* __restrict pTie, size_t nCount, float fCentre, float fEdge)
 {
+    const uint8_t* pLeft = pAt - 3;  // the left neighbour, before the first byte: no index wraps
     for (size_t n = 0; n < nCount; ++n) {
-        const int s4 = pAt[n - 3] + pBelow[n] + pAbove[n] + pAt[n + 3];
+        const int s4 = pLeft[n] + pBelow[n] + pAbove[n] + pAt[n + 3];
         const float t = fCentre * static_cast<float>(pAt[n]) + fEdge * static_cast<float>(s4);
         const int q = static_cast<int>(t * 0.001f);
         pOut[n] = static_cast<uint8_t>(q < 0 ? 0 : q > 255 ? 255 : q);
@@ -215,8 +216,11 @@ inline void SoftIntRow(const uint8_t* __restrict pBelow, const uint8_t* __restri
                        uint8_t* __restrict pTie, uint16_t* __restrict pColumns, size_t nCount)
 {
     // pColumns[n] is the column sum at byte n - 3.
+    const uint8_t* pBelowLeft = pBelow - 3;
+    const uint8_t* pAtLeft = pAt - 3;
+    const uint8_t* pAboveLeft = pAbove - 3;
     for (size_t n = 0; n < nCount + 6; ++n)
-        pColumns[n] = static_cast<uint16_t>(pBelow[n - 3] + pAt[n - 3] + pAbove[n - 3]);
+        pColumns[n] = static_cast<uint16_t>(pBelowLeft[n] + pAtLeft[n] + pAboveLeft[n]);
     for (size_t n = 0; n < nCount; ++n) {
         const uint16_t x = static_cast<uint16_t>(11 * (pColumns[n] + pColumns[n + 3] + pColumns[n + 6]));
         const uint16_t q = static_cast<uint16_t>(x / 100);
