@@ -2,12 +2,9 @@
 #pragma once
 
 enum EffectType {
-    EFFECT_SHARP = 1,
-    EFFECT_PENCIL = 2,
-    EFFECT_SOFT = 3,
-    EFFECT_SATURATION = 4,
-    EFFECT_AUTO = 5,
-    EFFECT_FRAME = 6,
-    EFFECT_GLASS = 7,
-    EFFECT_TYPE_END  // one past the last: a new effect goes before it
+    EFFECT_NONE = 0,  // no effect has the number 0
+#define LUMETTO_EFFECT(NAME, descriptor) EFFECT_##NAME,
+#include "effects/effect_list.h"
+#undef LUMETTO_EFFECT
+    EFFECT_TYPE_END  // one past the last
 };

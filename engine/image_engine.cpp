@@ -21,11 +21,12 @@ CImageEngine::CImageEngine(std::optional<unsigned> fixedSeed)
     m_pSource = std::make_unique<CBitmap>();
     m_pWork = std::make_unique<CBitmap>();
     m_nType = EFFECT_SHARP;
-    std::copy(std::begin(fx::kSoftKernel), std::end(fx::kSoftKernel), m_kernelSoft);
-    std::copy(std::begin(fx::kSharpKernel), std::end(fx::kSharpKernel), m_kernelSharp);
-    for (const EffectParams& effect : kEffectParams)
+    for (const EffectParams& effect : kEffectParams) {
         for (size_t i = 0; i < effect.params.size(); ++i)
             m_effectValues[effect.nType][i] = effect.params[i].nDefault;
+        if (effect.pInitialKernel)
+            std::copy_n(effect.pInitialKernel, 9, m_effectKernels[effect.nType]);
+    }
     m_pRandom = std::make_unique<int[]>(fx::kRandomTableSize);
     StartRandom(fixedSeed);
 }
@@ -67,6 +68,11 @@ int* CImageEngine::EffectValues(int nType)
 const int* CImageEngine::EffectValues(int nType) const
 {
     return const_cast<CImageEngine*>(this)->EffectValues(nType);
+}
+
+const double* CImageEngine::EffectKernel(int nType) const
+{
+    return m_effectKernels[nType > 0 && nType < EFFECT_TYPE_END ? nType : 0];
 }
 
 bool CImageEngine::CreateDib(CBitmap* pHolder, int nWidth, int nHeight)
@@ -121,8 +127,7 @@ PassCopy CImageEngine::CopyPass() const
     PassCopy pass;
     pass.pEffect = FindEffectParams(m_nType);
     std::copy_n(EffectValues(m_nType), kMaxEffectParams, pass.values);
-    std::copy_n(m_kernelSharp, 9, pass.sharpKernel);
-    std::copy_n(m_kernelSoft, 9, pass.softKernel);
+    std::copy_n(EffectKernel(m_nType), 9, pass.kernel);
     pass.start = {m_nHue, m_nSat, m_nVal};
     pass.randomTable.assign(m_pRandom.get(), m_pRandom.get() + fx::kRandomTableSize);
     pass.random = m_random;
@@ -196,7 +201,7 @@ void CImageEngine::RunRows(const EffectParams& effect, RandomGenerator& random, 
                            int nWidth, int nHeight, fx::HsvPixel* pLast) const
 {
     *pLast = {m_nHue, m_nSat, m_nVal};
-    const EffectPass pass{EffectValues(m_nType), m_kernelSharp, m_kernelSoft, random.Draw(), m_pRandom.get(), pLast};
+    const EffectPass pass{EffectValues(m_nType), EffectKernel(m_nType), random.Draw(), m_pRandom.get(), pLast};
     effect.pRows(pass, pSrc, pDst, nWidth, nHeight);
 }
 
@@ -283,11 +288,11 @@ int CImageEngine::SetParams(int nFirst, int nSecond, int nThird)
         if (pEffect->params[i].nSlot != SLOT_KIND)
             pValues[i] = nRows[pEffect->params[i].nSlot];
     if (pEffect->pRetune)
-        pEffect->pRetune(pValues, m_kernelSharp);
+        pEffect->pRetune(pValues, m_effectKernels[m_nType]);
     if (m_pStoredSettings && pEffect->bSetParamsStores)
         for (size_t i = 0; i < pEffect->params.size(); ++i)
-            if (const StoredField pField = EffectStoredField(m_nType, i))
-                m_pStoredSettings->*pField = pValues[i];
+            if (int32_t* pStored = StoredEffectValue(*m_pStoredSettings, m_nType, i))
+                *pStored = pValues[i];
     return 1;
 }
 

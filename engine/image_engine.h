@@ -71,6 +71,8 @@ public:
     // The values the next pass of an effect takes, in its table's order.
     int* EffectValues(int nType);
     const int* EffectValues(int nType) const;
+    // The kernel the next pass of an effect takes (zeros for an effect that keeps none).
+    const double* EffectKernel(int nType) const;
 
     // Decodes a JPEG file into a new source picture, reduced by the denominator, turned
     // upright by its EXIF orientation unless m_bAutoOrient is off; keeps its metadata. A
@@ -174,8 +176,10 @@ public:
     int& m_nGlassKind = m_effectValues[EFFECT_GLASS][0];
     unsigned m_nGlassSeed = 0;  // the seed the last glass pass used
     int& m_nGlassDepth = m_effectValues[EFFECT_GLASS][1];
-    double m_kernelSoft[9];
-    double m_kernelSharp[9];
+    // The kernel each effect keeps, by effect number; the named members are views of them.
+    double m_effectKernels[EFFECT_TYPE_END][9] = {};
+    double (&m_kernelSoft)[9] = m_effectKernels[EFFECT_SOFT];
+    double (&m_kernelSharp)[9] = m_effectKernels[EFFECT_SHARP];
     std::unique_ptr<int[]> m_pRandom;
     RandomGenerator m_random;
     // The window's record of stored settings, which SetParams writes as the panel's own

@@ -15,8 +15,7 @@ class DibImage;
 struct PassCopy {
     const EffectParams* pEffect = nullptr;
     int values[kMaxEffectParams] = {};
-    double sharpKernel[9] = {};
-    double softKernel[9] = {};
+    double kernel[9] = {};
     fx::HsvPixel start;  // the last pixel's values before the pass
     std::vector<int> randomTable;
     RandomGenerator random;  // where the draws stand when the pass starts
@@ -33,7 +32,7 @@ struct PassCopy {
                          int nLast) const;
     EffectPass Pass(RandomGenerator& random, fx::HsvPixel* pLast) const
     {
-        return {values, sharpKernel, softKernel, random.Draw(), randomTable.data(), pLast};
+        return {values, kernel, random.Draw(), randomTable.data(), pLast};
     }
 };
 

@@ -16,12 +16,9 @@ function(lumetto_install_gzipped source destination)
 endfunction()
 
 if(LUMETTO_GZIP)
-  # The manual pages, those that exist.
-  foreach(page app/Lumetto.1 cli/lumetto-batch.1)
-    if(EXISTS ${PROJECT_SOURCE_DIR}/${page})
-      lumetto_install_gzipped(${PROJECT_SOURCE_DIR}/${page} share/man/man1)
-    endif()
-  endforeach()
+  # The manual pages; the batch tool's is made in the build.
+  lumetto_install_gzipped(${PROJECT_SOURCE_DIR}/app/Lumetto.1 share/man/man1)
+  lumetto_install_gzipped(${PROJECT_BINARY_DIR}/cli/lumetto-batch.1 share/man/man1)
   configure_file(packaging/changelog.in changelog @ONLY)
   lumetto_install_gzipped(${CMAKE_CURRENT_BINARY_DIR}/changelog share/doc/lumetto)
 endif()

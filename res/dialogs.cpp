@@ -1,6 +1,8 @@
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
+#include "effects/effect_table.h"
 #include "platform/dialog_template.h"
 #include "platform/menu_bar.h"
 #include "platform/win_types.h"
@@ -17,17 +19,28 @@ constexpr uint32_t kEdit = WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
 const char* const kReduceItems[] = {"1/1", "1/2", "1/4", "1/8", nullptr};
 const char* const kQualityItems[] = {"10", "20", "30", "40", "50", "60", "70", "80", "90", "100", nullptr};
 
-const DialogItemTemplate kMainItems[] = {
+const DialogItemTemplate kMainCommands[] = {
     {IDC_OPEN, ControlKind::PushButton, "開く", 246, 290, 49, 15, WS_TABSTOP},
     {IDOK, ControlKind::PushButton, "保存", 246, 305, 49, 15, WS_TABSTOP},
     {IDCANCEL, ControlKind::PushButton, "終了", 246, 321, 49, 15, WS_TABSTOP},
-    {IDC_SHARP, ControlKind::RadioButton, "シャープ", 2, 264, 29, 17, kRadio | WS_GROUP},
-    {IDC_PENCIL, ControlKind::RadioButton, "鉛筆画", 32, 264, 29, 17, kRadio},
-    {IDC_SOFT, ControlKind::RadioButton, "ソフト", 62, 264, 29, 17, kRadio},
-    {IDC_SATURATION, ControlKind::RadioButton, "彩度", 93, 264, 29, 17, kRadio},
-    {IDC_AUTO, ControlKind::RadioButton, "自動補正", 123, 264, 29, 17, kRadio},
-    {IDC_FRAME, ControlKind::RadioButton, "額縁", 153, 264, 29, 17, kRadio},
-    {IDC_GLASS, ControlKind::RadioButton, "グラス", 184, 264, 29, 17, kRadio},
+};
+
+// The effect buttons side by side in the effect table's order, the first at x 2 and the last
+// ending at 213, beside the reduction; seven are 29 wide, 30 or 31 apart.
+void AddEffectButtons(std::vector<DialogItemTemplate>& items)
+{
+    const int nCount = static_cast<int>(kEffectParams.size());
+    const int nWidth = 211 / nCount - 1;
+    for (int i = 0; i < nCount; ++i) {
+        const EffectParams& effect = kEffectParams[i];
+        const int nX = 2 + (nCount > 1 ? i * (211 - nWidth) / (nCount - 1) : 0);
+        items.push_back({EffectButtonId(effect.nType), ControlKind::RadioButton, effect.pszButton, nX, 264, nWidth,
+                         17, kRadio | (i == 0 ? WS_GROUP : 0u)});
+    }
+}
+
+// The rest of the window's controls.
+const DialogItemTemplate kMainItems[] = {
     {IDC_SLIDER2, ControlKind::Trackbar, "", 41, 304, 170, 17, kTrackbar},
     {IDC_PICTURE, ControlKind::StaticFrame, "", 0, 0, 295, 258, 0},
     {IDC_SLIDER1, ControlKind::Trackbar, "", 41, 286, 170, 17, kTrackbar},
@@ -48,10 +61,19 @@ const DialogItemTemplate kMainItems[] = {
     {-1, ControlKind::StaticText, "縮小", 219, 268, 14, 8, 0},
 };
 
-const DialogTemplate kMain = {
-    IDD_MAIN, "るめっと V1.06", "ＭＳ Ｐゴシック", 9, 295, 339, true,
-    kMainItems, static_cast<int>(std::size(kMainItems)),
-};
+const DialogTemplate& MainTemplate()
+{
+    static const std::vector<DialogItemTemplate> items = [] {
+        std::vector<DialogItemTemplate> all(std::begin(kMainCommands), std::end(kMainCommands));
+        AddEffectButtons(all);
+        all.insert(all.end(), std::begin(kMainItems), std::end(kMainItems));
+        return all;
+    }();
+    static const DialogTemplate main = {
+        IDD_MAIN, "るめっと V1.06", "ＭＳ Ｐゴシック", 9, 295, 339, true, items.data(), static_cast<int>(items.size()),
+    };
+    return main;
+}
 
 const DialogItemTemplate kAboutItems[] = {
     {-1, ControlKind::StaticIcon, "128", 11, 17, 20, 20, 0},
@@ -110,7 +132,7 @@ const MenuTemplate& LoadMenuTemplate(int nId)
 const DialogTemplate& LoadDialogTemplate(int nId)
 {
     switch (nId) {
-    case IDD_MAIN: return kMain;
+    case IDD_MAIN: return MainTemplate();
     case IDD_ABOUTBOX: return kAbout;
     default: throw std::out_of_range("no such dialog template");
     }

@@ -41,3 +41,13 @@ inline constexpr int IDC_PICTURE = 1038;
 inline constexpr int IDC_AUTO = 1039;
 inline constexpr int IDC_FRAME = 1040;
 inline constexpr int IDC_GLASS = 1041;
+
+// The effect buttons by effect number; an effect added since the seven takes 1100 + its number.
+inline constexpr int kNamedEffectButtonIds[] = {0,         IDC_SHARP, IDC_PENCIL, IDC_SOFT,
+                                                IDC_SATURATION, IDC_AUTO,  IDC_FRAME,  IDC_GLASS};
+constexpr int EffectButtonId(int nType)
+{
+    return nType > 0 && nType < int(sizeof kNamedEffectButtonIds / sizeof *kNamedEffectButtonIds)
+               ? kNamedEffectButtonIds[nType]
+               : 1100 + nType;
+}

@@ -1,7 +1,9 @@
-// The process-wide record of the 22 persisted values, each named as it is stored.
+// The process-wide record of the 22 persisted values, each named as it is stored, and of the
+// values of effects added since.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct AppSettingsRecord {
@@ -27,6 +29,8 @@ struct AppSettingsRecord {
     int32_t FrameMode = 0;
     int32_t MosaicMode = 0;
     int32_t MosaicRate = 0;
+    // The values of effects added since, by their stored keys (stored after the 22).
+    std::map<std::string, int32_t> ExtraEffectValues;
 };
 
 // Before loading every integer is 0 and every text empty.

@@ -1,11 +1,14 @@
 #include "settings/effect_params.h"
 
-int EffectDefault(StoredField pStored)
+#include "settings/settings_store.h"
+
+int32_t* StoredEffectValue(AppSettingsRecord& record, int nType, size_t nIndex)
 {
-    for (const EffectStoredFields& stored : kEffectStoredFields)
-        for (size_t i = 0; i < kMaxEffectParams; ++i)
-            if (stored.fields[i] == pStored)
-                if (const EffectParams* pEffect = FindEffectParams(stored.nType); pEffect && i < pEffect->params.size())
-                    return pEffect->params[i].nDefault;
-    return 0;
+    const EffectParams* pEffect = FindEffectParams(nType);
+    if (!pEffect || nIndex >= pEffect->params.size() || !pEffect->params[nIndex].pszStoredKey)
+        return nullptr;
+    const char* pszKey = pEffect->params[nIndex].pszStoredKey;
+    if (const StoredIntField pField = FindStoredIntField(pszKey))
+        return &(record.*pField);
+    return &record.ExtraEffectValues.try_emplace(pszKey, pEffect->params[nIndex].nDefault).first->second;
 }

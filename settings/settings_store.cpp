@@ -1,16 +1,17 @@
 #include "settings/settings_store.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <variant>
 
+#include "effects/effect_table.h"
 #include "settings/app_settings.h"
-#include "settings/effect_params.h"
 #include "settings/profile_store.h"
 
 namespace {
 
-using IntField = int32_t AppSettingsRecord::*;
+using IntField = StoredIntField;
 using TextField = std::string AppSettingsRecord::*;
 
 struct SettingEntry {
@@ -31,22 +32,40 @@ const SettingEntry kSettings[] = {
     {"CompressRate", &AppSettingsRecord::CompressRate, 60},
     {"SameFolder", &AppSettingsRecord::SameFolder, 0},
     {"ExifCheck", &AppSettingsRecord::ExifCheck, 0},
-    {"Hue", &AppSettingsRecord::Hue, EffectDefault(&AppSettingsRecord::Hue)},
-    {"Saturation", &AppSettingsRecord::Saturation, EffectDefault(&AppSettingsRecord::Saturation)},
-    {"Value", &AppSettingsRecord::Value, EffectDefault(&AppSettingsRecord::Value)},
+    {"Hue", &AppSettingsRecord::Hue, EffectDefault("Hue")},
+    {"Saturation", &AppSettingsRecord::Saturation, EffectDefault("Saturation")},
+    {"Value", &AppSettingsRecord::Value, EffectDefault("Value")},
     {"Color", &AppSettingsRecord::Color, 1},
     {"PicWindow", &AppSettingsRecord::PicWindow, 0},
     {"Delete", &AppSettingsRecord::Delete, 1},
-    {"Edge", &AppSettingsRecord::Edge, EffectDefault(&AppSettingsRecord::Edge)},
-    {"Depth", &AppSettingsRecord::Depth, EffectDefault(&AppSettingsRecord::Depth)},
-    {"Sharp", &AppSettingsRecord::Sharp, EffectDefault(&AppSettingsRecord::Sharp)},
+    {"Edge", &AppSettingsRecord::Edge, EffectDefault("Edge")},
+    {"Depth", &AppSettingsRecord::Depth, EffectDefault("Depth")},
+    {"Sharp", &AppSettingsRecord::Sharp, EffectDefault("Sharp")},
     {"ModMode", &AppSettingsRecord::ModMode, 1},
-    {"FrameMode", &AppSettingsRecord::FrameMode, EffectDefault(&AppSettingsRecord::FrameMode)},
-    {"MosaicMode", &AppSettingsRecord::MosaicMode, EffectDefault(&AppSettingsRecord::MosaicMode)},
-    {"MosaicRate", &AppSettingsRecord::MosaicRate, EffectDefault(&AppSettingsRecord::MosaicRate)},
+    {"FrameMode", &AppSettingsRecord::FrameMode, EffectDefault("FrameMode")},
+    {"MosaicMode", &AppSettingsRecord::MosaicMode, EffectDefault("MosaicMode")},
+    {"MosaicRate", &AppSettingsRecord::MosaicRate, EffectDefault("MosaicRate")},
 };
 
+// Effect values whose keys are none of the persisted ones, in the effect table's order.
+template <typename Visit>
+void ForEachExtraEffectKey(Visit visit)
+{
+    for (const EffectParams& effect : kEffectParams)
+        for (const EffectParam& param : effect.params)
+            if (param.pszStoredKey && !FindStoredIntField(param.pszStoredKey))
+                visit(param);
+}
+
 }  // namespace
+
+StoredIntField FindStoredIntField(const char* pszKey)
+{
+    for (const SettingEntry& entry : kSettings)
+        if (const IntField* pInt = std::get_if<IntField>(&entry.field); pInt && std::strcmp(entry.pszName, pszKey) == 0)
+            return *pInt;
+    return nullptr;
+}
 
 void CSettingsStore::LoadSettings()
 {
@@ -58,6 +77,10 @@ void CSettingsStore::LoadSettings()
             AppSettings.*std::get<TextField>(entry.field) = m_store.GetProfileString(
                 kSettingsSection, entry.pszName, std::get<const char*>(entry.defaultValue));
     }
+    ForEachExtraEffectKey([this](const EffectParam& param) {
+        AppSettings.ExtraEffectValues[param.pszStoredKey] =
+            m_store.GetProfileInt(kSettingsSection, param.pszStoredKey, param.nDefault);
+    });
 }
 
 void CSettingsStore::SaveSettings()
@@ -71,5 +94,10 @@ void CSettingsStore::SaveSettings()
             m_store.WriteProfileString(kSettingsSection, entry.pszName,
                                        AppSettings.*std::get<TextField>(entry.field));
     }
+    ForEachExtraEffectKey([this](const EffectParam& param) {
+        const auto it = AppSettings.ExtraEffectValues.find(param.pszStoredKey);
+        m_store.WriteProfileInt(kSettingsSection, param.pszStoredKey,
+                                it != AppSettings.ExtraEffectValues.end() ? it->second : param.nDefault);
+    });
     m_store.EndWrites();
 }

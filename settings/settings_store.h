@@ -1,7 +1,16 @@
 // Loading and saving the 22 persisted values of AppSettings through a profile store.
 #pragma once
 
+#include <cstdint>
+
+#include "settings/app_settings.h"
+
 class CProfileStore;
+
+using StoredIntField = int32_t AppSettingsRecord::*;
+
+// The field of the persisted integer stored under the key, or null for no such value.
+StoredIntField FindStoredIntField(const char* pszKey);
 
 // The small object through which the window loads and saves; it keeps no state of its own
 // beyond the store it speaks to.

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "effects/effect_table.h"
 #include "platform/translation.h"
 #include "res/resource.h"
 #include "ui/retouch_dlg.h"
@@ -25,13 +26,6 @@ void CRetouchDlg::DescribeControls()
         {IDC_OPEN, nullptr, "JPEG の写真を開きます (Ctrl+O)"},
         {IDOK, nullptr, "加工した写真を新しい JPEG ファイルに保存します (Ctrl+S)"},
         {IDCANCEL, nullptr, "るめっとを終了します (Ctrl+Q)"},
-        {IDC_SHARP, nullptr, "効果を選びます。矢印キーで移り、スペースで選びます"},
-        {IDC_PENCIL, nullptr, "効果を選びます。矢印キーで移り、スペースで選びます"},
-        {IDC_SOFT, nullptr, "効果を選びます。矢印キーで移り、スペースで選びます"},
-        {IDC_SATURATION, nullptr, "効果を選びます。矢印キーで移り、スペースで選びます"},
-        {IDC_AUTO, nullptr, "効果を選びます。矢印キーで移り、スペースで選びます"},
-        {IDC_FRAME, nullptr, "効果を選びます。矢印キーで移り、スペースで選びます"},
-        {IDC_GLASS, nullptr, "効果を選びます。矢印キーで移り、スペースで選びます"},
         {IDC_PICTURE, "プレビュー", "効果をかけた写真"},
         {IDC_KINDLIST, "種類", "効果の種類"},
         {IDC_REDUCE, "縮小", "写真を開く大きさ。保存する写真も同じ大きさになります"},
@@ -45,6 +39,9 @@ void CRetouchDlg::DescribeControls()
             pControl->setAccessibleName(AfxText(control.pszName));
         pControl->setAccessibleDescription(AfxText(control.pszDescription));
     }
+    for (const EffectParams& effect : kEffectParams)
+        if (QWidget* pButton = GetDlgItem(EffectButtonId(effect.nType)))
+            pButton->setAccessibleDescription(AfxText("効果を選びます。矢印キーで移り、スペースで選びます"));
     // Sighted users meet the reduction's effect on the saved photo in its tip.
     if (QWidget* pReduce = GetDlgItem(IDC_REDUCE))
         pReduce->setToolTip(pReduce->accessibleDescription());

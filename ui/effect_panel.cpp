@@ -58,9 +58,17 @@ void CRetouchDlg::ApplyPanelValues(int nType, int nKind)
 
 void CRetouchDlg::StoreEffectValue(int nType, int nIndex, int nValue)
 {
-    if (const StoredField pField = EffectStoredField(nType, nIndex))
-        AppSettings.*pField = nValue;
+    if (int32_t* pStored = StoredEffectValue(AppSettings, nType, size_t(nIndex)))
+        *pStored = nValue;
     m_engine.EffectValues(nType)[nIndex] = nValue;
+}
+
+int CRetouchDlg::KeptEffectValue(int nType, int nIndex)
+{
+    // A value no setting keeps stays as the engine last took it.
+    if (const int32_t* pStored = StoredEffectValue(AppSettings, nType, size_t(nIndex)))
+        return *pStored;
+    return m_engine.EffectValues(nType)[nIndex];
 }
 
 int CRetouchDlg::RowOfControl(int nId)
@@ -129,11 +137,11 @@ bool CRetouchDlg::ShowEffect(int nType)
             SetRowRange(i, rows[i]->nMin, rows[i]->nMax);
     for (int i = 0; i < 3; ++i)
         if (rows[i])
-            *pSliders[i] = *pEdits[i] = AppSettings.*EffectStoredField(nType, EffectParamIndex(nType, EffectSlot(i)));
+            *pSliders[i] = *pEdits[i] = KeptEffectValue(nType, EffectParamIndex(nType, EffectSlot(i)));
     UpdateData(false);
     int nKind = 0;
     if (!pEffect->kinds.empty()) {
-        nKind = AppSettings.*EffectStoredField(nType, EffectParamIndex(nType, SLOT_KIND));
+        nKind = KeptEffectValue(nType, EffectParamIndex(nType, SLOT_KIND));
         FillKindList(pEffect->kinds, pEffect->nKindListRows, nKind);
     }
     ApplyPanelValues(nType, nKind);

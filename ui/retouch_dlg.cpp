@@ -16,16 +16,25 @@
 #include "ui/about_dlg.h"
 #include "ui/app_profile_store.h"
 
-// Each effect's button and its handler; the button's position is the template's.
-const CRetouchDlg::EffectButton CRetouchDlg::kEffectButtons[] = {
-    {EFFECT_SHARP, IDC_SHARP, &CRetouchDlg::OnSharp},
-    {EFFECT_PENCIL, IDC_PENCIL, &CRetouchDlg::OnPencil},
-    {EFFECT_SOFT, IDC_SOFT, &CRetouchDlg::OnSoft},
-    {EFFECT_SATURATION, IDC_SATURATION, &CRetouchDlg::OnSaturation},
-    {EFFECT_AUTO, IDC_AUTO, &CRetouchDlg::OnAuto},
-    {EFFECT_FRAME, IDC_FRAME, &CRetouchDlg::OnFrame},
-    {EFFECT_GLASS, IDC_GLASS, &CRetouchDlg::OnGlass},
+const CRetouchDlg::EffectHandler CRetouchDlg::kEffectHandlers[] = {
+    {EFFECT_SHARP, &CRetouchDlg::OnSharp},
+    {EFFECT_PENCIL, &CRetouchDlg::OnPencil},
+    {EFFECT_SOFT, &CRetouchDlg::OnSoft},
+    {EFFECT_SATURATION, &CRetouchDlg::OnSaturation},
+    {EFFECT_AUTO, &CRetouchDlg::OnAuto},
+    {EFFECT_FRAME, &CRetouchDlg::OnFrame},
+    {EFFECT_GLASS, &CRetouchDlg::OnGlass},
 };
+
+void CRetouchDlg::OnEffectButton(int nId)
+{
+    for (const EffectHandler& handler : kEffectHandlers)
+        if (EffectButtonId(handler.nType) == nId)
+            return (this->*handler.pfnHandler)();
+    for (const EffectParams& effect : kEffectParams)
+        if (EffectButtonId(effect.nType) == nId)
+            return SelectEffect(effect.nType);
+}
 
 CRetouchDlg::CRetouchDlg(QWidget* pParent)
     : CDialog(LoadDialogTemplate(IDD_MAIN), pParent), m_hIcon(AfxLoadIcon(IDR_MAINFRAME))
@@ -42,8 +51,10 @@ CRetouchDlg::CRetouchDlg(QWidget* pParent)
     MapNotify(Notify::ReleasedCapture, IDC_SLIDER1, &CRetouchDlg::OnReleasedSlider1);
     MapNotify(Notify::ReleasedCapture, IDC_SLIDER2, &CRetouchDlg::OnReleasedSlider2);
     MapNotify(Notify::ReleasedCapture, IDC_SLIDER3, &CRetouchDlg::OnReleasedSlider3);
-    for (const EffectButton& button : kEffectButtons)
-        MapNotify(Notify::Clicked, button.nId, button.pfnHandler);
+    for (const EffectParams& effect : kEffectParams)
+        MapNotify(Notify::Clicked, EffectButtonId(effect.nType), &CRetouchDlg::OnEffectButton);
+    for (const EffectHandler& handler : kEffectHandlers)
+        MapNotify(Notify::Clicked, EffectButtonId(handler.nType), handler.pfnHandler);
     MapNotify(Notify::EditChange, IDC_EDIT1, &CRetouchDlg::OnChangeEdit1);
     MapNotify(Notify::EditChange, IDC_EDIT2, &CRetouchDlg::OnChangeEdit2);
     MapNotify(Notify::EditChange, IDC_EDIT3, &CRetouchDlg::OnChangeEdit3);
@@ -126,11 +137,11 @@ bool CRetouchDlg::OnInitDialog()
     m_nMin1 = m_nMin2 = m_nMin3 = 0;
     DescribeControls();
 
-    for (const EffectButton& button : kEffectButtons)
-        if (button.nType == AppSettings.ModMode) {
-            (this->*button.pfnHandler)();
-            CheckDlgButton(button.nId, BST_CHECKED);
-        }
+    if (FindEffectParams(AppSettings.ModMode)) {
+        const int nType = AppSettings.ModMode;
+        OnEffectButton(EffectButtonId(nType));
+        CheckDlgButton(EffectButtonId(nType), BST_CHECKED);
+    }
     if (!m_strCmdLineFile.empty()) {
         PrepareMemoryFor(m_strCmdLineFile);
         PostMessage(WM_OPENCMDLINE);
@@ -142,12 +153,11 @@ void CRetouchDlg::ShowStep(const EffectStep& step)
 {
     if (const EffectParams* pEffect = FindEffectParams(step.nType))
         for (size_t i = 0; i < pEffect->params.size(); ++i)
-            if (const StoredField pField = EffectStoredField(step.nType, int(i)))
-                AppSettings.*pField = step.nValues[i];
+            if (int32_t* pStored = StoredEffectValue(AppSettings, step.nType, i))
+                *pStored = step.nValues[i];
     ShowEffect(step.nType);
-    for (const EffectButton& button : kEffectButtons)
-        if (button.nType == step.nType)
-            CheckDlgButton(button.nId, BST_CHECKED);
+    if (FindEffectParams(step.nType))
+        CheckDlgButton(EffectButtonId(step.nType), BST_CHECKED);
 }
 
 void CRetouchDlg::ApplySaveChoices()

@@ -140,12 +140,15 @@ protected:
     std::optional<std::string> OnNeedToolTipText(int nId) override;
 
 private:
-    struct EffectButton {
+    struct EffectHandler {
         int nType;
-        int nId;
         void (CRetouchDlg::*pfnHandler)();
     };
-    static const EffectButton kEffectButtons[];
+    // The seven effects' handlers by name; an effect added since has OnEffectButton.
+    static const EffectHandler kEffectHandlers[];
+    void OnEffectButton(int nId);
+    // The effect's value nIndex as the panel shows it when the effect is chosen.
+    int KeptEffectValue(int nType, int nIndex);
 
     // True when the picture was carried over.
     bool AskCarryOver();

@@ -1,5 +1,5 @@
-// The manual page's and the bash completion's effect lists are the effect table's; every
-// option --help shows is in both, and the page's footer names this version.
+// The manual page's and the bash completion's effect lists, as the build fills them in, are the
+// effect table's; every option --help shows is in both, and the page's footer names this version.
 #include <gtest/gtest.h>
 
 #include <regex>

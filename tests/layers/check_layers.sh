@@ -35,7 +35,7 @@ check settings effects picture
 check engine files settings effects picture
 check batch files engine settings effects picture
 check platform
-check res platform
+check res platform effects picture
 check ui res platform batch engine files settings effects picture
 check cli batch engine files settings effects picture
 check app ui res platform

@@ -39,10 +39,8 @@ expected="./usr/bin/Lumetto
 ./usr/share/icons/hicolor/48x48/apps/lumetto.png
 ./usr/share/icons/hicolor/scalable/apps/lumetto.svg
 ./usr/share/man/man1/Lumetto.1.gz
+./usr/share/man/man1/lumetto-batch.1.gz
 ./usr/share/metainfo/io.github.lumetto.Lumetto.metainfo.xml"
-if [ -f "$source_dir/cli/lumetto-batch.1" ]; then
-  expected=$(printf '%s\n%s\n' "$expected" ./usr/share/man/man1/lumetto-batch.1.gz | LC_ALL=C sort)
-fi
 actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$actual") >&2 || true

@@ -1,26 +1,45 @@
 // Every value of every effect has its own stored setting, and its default is the table's.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <vector>
+#include <set>
+#include <string>
 
 #include "settings/effect_params.h"
+#include "settings/settings_store.h"
 
-TEST(EffectStoredFields, EveryValueHasAFieldOfItsOwn)
+TEST(EffectStoredValues, EveryValueHasASettingOfItsOwn)
 {
-    std::vector<StoredField> seen;
+    AppSettingsRecord record;
+    std::set<const int32_t*> seen;
     for (const EffectParams& effect : kEffectParams) {
         for (size_t i = 0; i < kMaxEffectParams; ++i) {
-            const StoredField pField = EffectStoredField(effect.nType, i);
+            int32_t* pStored = StoredEffectValue(record, effect.nType, i);
             SCOPED_TRACE(testing::Message() << effect.pszBatchName << " value " << i);
             if (i >= effect.params.size()) {
-                EXPECT_EQ(pField, nullptr);
+                EXPECT_EQ(pStored, nullptr);
                 continue;
             }
-            ASSERT_NE(pField, nullptr);
-            EXPECT_EQ(std::count(seen.begin(), seen.end(), pField), 0);
-            seen.push_back(pField);
-            EXPECT_EQ(EffectDefault(pField), effect.params[i].nDefault);
+            ASSERT_NE(pStored, nullptr);
+            EXPECT_TRUE(seen.insert(pStored).second);
+            // Today's effects keep their values among the persisted ones, so the stored file
+            // holds the same values as before.
+            EXPECT_NE(FindStoredIntField(effect.params[i].pszStoredKey), nullptr);
+            EXPECT_EQ(EffectDefault(effect.params[i].pszStoredKey), effect.params[i].nDefault);
         }
     }
+    EXPECT_TRUE(record.ExtraEffectValues.empty());
+}
+
+TEST(EffectStoredValues, TheTableIsInNumberOrderAndEachEntryHoldsTogether)
+{
+    ASSERT_EQ(kEffectParams.size(), size_t(EFFECT_TYPE_END - 1));
+    std::set<std::string> names;
+    for (size_t i = 0; i < kEffectParams.size(); ++i) {
+        EXPECT_EQ(kEffectParams[i].nType, int(i + 1));
+        EXPECT_TRUE(EffectIsSound(kEffectParams[i])) << kEffectParams[i].pszBatchName;
+        EXPECT_TRUE(names.insert(kEffectParams[i].pszBatchName).second);
+        EXPECT_EQ(FindEffectParams(int(i + 1)), &kEffectParams[i]);
+    }
+    EXPECT_EQ(FindEffectParams(0), nullptr);
+    EXPECT_EQ(FindEffectParams(EFFECT_TYPE_END), nullptr);
 }
