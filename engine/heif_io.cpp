@@ -8,6 +8,8 @@
 
 #include <libheif/heif.h>
 
+#include "engine/nclx_profile.h"
+
 namespace {
 
 struct ContextFree {
@@ -97,15 +99,25 @@ void TakeColour(const heif_image_handle* pHandle, DecodedPicture* pPicture)
     if (heif_image_handle_get_nclx_color_profile(pHandle, &pRaw).code != heif_error_Ok || !pRaw)
         return;
     const std::unique_ptr<heif_color_profile_nclx, NclxFree> pNclx(pRaw);
-    // sRGB's primaries (or none stated) need no profile: a JPEG without one is taken as sRGB.
-    const bool bSrgbPrimaries = pNclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
-                                pNclx->color_primaries == heif_color_primaries_unspecified;
-    const bool bHdr = pNclx->transfer_characteristics == heif_transfer_characteristic_ITU_R_BT_2100_0_PQ ||
-                      pNclx->transfer_characteristics == heif_transfer_characteristic_ITU_R_BT_2100_0_HLG;
-    if (bHdr)
+    switch (ClassifyNclx(pNclx->color_primaries, pNclx->transfer_characteristics)) {
+    case NclxMeaning::Srgb:
+        return;
+    case NclxMeaning::Hdr:
         pPicture->notes.push_back("HDR picture shown as 8-bit without its brightness range");
-    else if (!bSrgbPrimaries)
+        return;
+    case NclxMeaning::Profile:
+        break;
+    }
+    const NclxColours colours = {{pNclx->color_primary_red_x, pNclx->color_primary_red_y},
+                                 {pNclx->color_primary_green_x, pNclx->color_primary_green_y},
+                                 {pNclx->color_primary_blue_x, pNclx->color_primary_blue_y},
+                                 {pNclx->color_primary_white_x, pNclx->color_primary_white_y},
+                                 pNclx->transfer_characteristics};
+    const std::string strProfile = NclxIccProfile(colours);
+    if (strProfile.empty())
         pPicture->notes.push_back("colours described without an ICC profile (nclx) shown as sRGB");
+    else
+        AddIccProfile(pPicture, reinterpret_cast<const uint8_t*>(strProfile.data()), strProfile.size());
 }
 
 }  // namespace

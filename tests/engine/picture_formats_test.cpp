@@ -373,4 +373,57 @@ TEST_F(PictureFormats, MetadataReachesTheSavedJpeg)
     }
 }
 
+// A HEIF colour description given as code points in place of a profile reaches the JPEG as a
+// profile of the same colours; sRGB's own needs none, and HDR says what it loses.
+TEST_F(PictureFormats, ColourDescriptionsBecomeAProfile)
+{
+    struct Case {
+        const char* pName;
+        int nPrimaries, nTransfer;
+        const char* pszRedColumn;  // the profile's red colorant (D50), or null for no profile
+        bool bHdrNote;
+    } cases[] = {
+        {"display P3", 12, 13, "0.515", false},
+        {"BT.2020", 9, 14, "0.673", false},
+        {"sRGB", 1, 13, nullptr, false},
+        {"BT.709", 1, 1, nullptr, false},
+        {"PQ", 9, 16, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pName);
+        FileMetadata metadata;
+        metadata.nNclxPrimaries = c.nPrimaries;
+        metadata.nNclxTransfer = c.nTransfer;
+        const std::string strIn = m_dir.Path("nclx.heic");
+        ASSERT_TRUE(WriteTestHeic(strIn, kWidth, kHeight, Pattern, 1, metadata));
+        std::string strReason;
+        ASSERT_TRUE(m_engine.LoadPicture(strIn, 1, &strReason)) << strReason;
+        EXPECT_EQ(Joined(m_engine.m_loadNotes).find("HDR") != std::string::npos, c.bHdrNote)
+            << Joined(m_engine.m_loadNotes);
+        const std::string strOut = m_dir.Path("nclx.jpg");
+        ASSERT_EQ(m_engine.SaveJpeg(strOut, 90, m_engine.m_pSource.get()), 0);
+        const std::string strReport = m_dir.Path("nclx.txt");
+        ASSERT_EQ(std::system(("exiftool -S -RedMatrixColumn -Warning '" + strOut + "' > '" + strReport + "'").c_str()), 0);
+        const std::string strFound = ReadFileBytes(strReport);
+        EXPECT_EQ(strFound.find("Warning"), std::string::npos) << strFound;
+        if (c.pszRedColumn)
+            EXPECT_NE(strFound.find(std::string("RedMatrixColumn: ") + c.pszRedColumn), std::string::npos) << strFound;
+        else
+            EXPECT_EQ(strFound.find("RedMatrixColumn"), std::string::npos) << strFound;
+    }
+    // The same description makes the same bytes on every run.
+    FileMetadata metadata;
+    metadata.nNclxPrimaries = 12;
+    metadata.nNclxTransfer = 13;
+    std::string strJpegs[2];
+    for (std::string& strJpeg : strJpegs) {
+        ASSERT_TRUE(WriteTestHeic(m_dir.Path("again.heic"), kWidth, kHeight, Pattern, 1, metadata));
+        std::string strReason;
+        ASSERT_TRUE(m_engine.LoadPicture(m_dir.Path("again.heic"), 1, &strReason)) << strReason;
+        ASSERT_EQ(m_engine.SaveJpeg(m_dir.Path("again.jpg"), 90, m_engine.m_pSource.get()), 0);
+        strJpeg = ReadFileBytes(m_dir.Path("again.jpg"));
+    }
+    EXPECT_EQ(strJpegs[0], strJpegs[1]);
+}
+
 }  // namespace

@@ -235,12 +235,28 @@ bool WriteTestHeic(const std::string& strPath, int nWidth, int nHeight, const Rg
             }
         if (!metadata.strIcc.empty())
             heif_image_set_raw_color_profile(pImage, "prof", metadata.strIcc.data(), metadata.strIcc.size());
+        // The file's description is the image's; the options' one sets how it is encoded.
+        heif_color_profile_nclx* pNclx = nullptr;
+        if (metadata.nNclxPrimaries) {
+            pNclx = heif_nclx_color_profile_alloc();
+            heif_nclx_color_profile_set_color_primaries(pNclx, uint16_t(metadata.nNclxPrimaries));
+            heif_nclx_color_profile_set_transfer_characteristics(pNclx, uint16_t(metadata.nNclxTransfer));
+            heif_nclx_color_profile_set_matrix_coefficients(pNclx, 6);
+            pNclx->full_range_flag = 1;
+            heif_image_set_nclx_color_profile(pImage, pNclx);
+        }
         heif_encoder_set_lossy_quality(pEncoder, 90);
         heif_encoding_options* pOptions = heif_encoding_options_alloc();
         pOptions->image_orientation = static_cast<heif_orientation>(nOrientation);
+        pOptions->output_nclx_profile = pNclx;
+        // By default the library leaves the description out for the sake of old macOS.
+        if (pNclx)
+            pOptions->macOS_compatibility_workaround_no_nclx_profile = 0;
         heif_image_handle* pHandle = nullptr;
         bMade = heif_context_encode_image(pContext, pImage, pEncoder, pOptions, &pHandle).code == heif_error_Ok;
         heif_encoding_options_free(pOptions);
+        if (pNclx)
+            heif_nclx_color_profile_free(pNclx);
         if (bMade && !metadata.strExif.empty())
             heif_context_add_exif_metadata(pContext, pHandle, metadata.strExif.data(), static_cast<int>(metadata.strExif.size()));
         if (bMade && !metadata.strXmp.empty())

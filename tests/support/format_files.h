@@ -18,6 +18,9 @@ struct FileMetadata {
     std::string strExif;  // a TIFF block, as after a JPEG's "Exif\0\0"
     std::string strXmp;   // the XML packet alone
     std::string strIcc;
+    // A HEIF colour description as code points, in place of a profile: primaries, transfer.
+    int nNclxPrimaries = 0;
+    int nNclxTransfer = 0;
 };
 
 enum class PngLayout { Rgba8, Rgb16, Palette, Grey8 };
