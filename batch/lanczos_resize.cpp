@@ -314,7 +314,7 @@ std::vector<int32_t> WeightPairs(const AxisWeights& axis)
 
 int LanczosBoxShrink(int nIn, int nOut)
 {
-    return nOut > 0 ? std::max(1, nIn / (2 * nOut)) : 1;
+    return nOut > 0 ? std::max(1, nIn / (3 * nOut)) : 1;
 }
 
 std::unique_ptr<DibImage> ReduceByLanczos(const DibImage& source, int nOutWidth, int nOutHeight)

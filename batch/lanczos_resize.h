@@ -8,7 +8,9 @@
 #include "picture/dib_image.h"
 
 // The largest whole box shrink along one axis that still leaves the filter a reduction of
-// at least 2 (the rest of nIn / nOut): 1 when that reduction is below 4.
+// at least 3 (the rest of nIn / nOut): 1 when that reduction is below 6. A box leaves its
+// pattern folded back below the new Nyquist limit; with three source pixels or more left per
+// output pixel the filter's own lobes take it out (at 2 a zone plate keeps 7.9 % of it).
 int LanczosBoxShrink(int nIn, int nOut);
 
 // The picture reduced to exactly nOutWidth × nOutHeight, or null without memory or when

@@ -5,7 +5,6 @@
 #include <string>
 #include <variant>
 
-#include "effects/effect_table.h"
 #include "settings/app_settings.h"
 #include "settings/profile_store.h"
 
@@ -14,15 +13,19 @@ namespace {
 using IntField = StoredIntField;
 using TextField = std::string AppSettingsRecord::*;
 
+// An effect's value takes its default from the effect table when it is read.
+struct FromEffectTable {};
+
 struct SettingEntry {
     const char* pszName;
     std::variant<IntField, TextField> field;
-    std::variant<int32_t, const char*> defaultValue;
+    std::variant<int32_t, const char*, FromEffectTable> defaultValue;
 };
 
 // Stored order; both directions walk this one table. The effects' values take their
 // defaults from the effect parameters.
-const SettingEntry kSettings[] = {
+// Constant, so that it can be read before any other static is made.
+constexpr SettingEntry kSettings[] = {
     {"BasePath", &AppSettingsRecord::BasePath, "D:\\Snapwell"},
     {"CameraPath", &AppSettingsRecord::CameraPath, ""},
     {"Rate", &AppSettingsRecord::Rate, "0.4"},
@@ -32,30 +35,20 @@ const SettingEntry kSettings[] = {
     {"CompressRate", &AppSettingsRecord::CompressRate, 60},
     {"SameFolder", &AppSettingsRecord::SameFolder, 0},
     {"ExifCheck", &AppSettingsRecord::ExifCheck, 0},
-    {"Hue", &AppSettingsRecord::Hue, EffectDefault("Hue")},
-    {"Saturation", &AppSettingsRecord::Saturation, EffectDefault("Saturation")},
-    {"Value", &AppSettingsRecord::Value, EffectDefault("Value")},
+    {"Hue", &AppSettingsRecord::Hue, FromEffectTable{}},
+    {"Saturation", &AppSettingsRecord::Saturation, FromEffectTable{}},
+    {"Value", &AppSettingsRecord::Value, FromEffectTable{}},
     {"Color", &AppSettingsRecord::Color, 1},
     {"PicWindow", &AppSettingsRecord::PicWindow, 0},
     {"Delete", &AppSettingsRecord::Delete, 1},
-    {"Edge", &AppSettingsRecord::Edge, EffectDefault("Edge")},
-    {"Depth", &AppSettingsRecord::Depth, EffectDefault("Depth")},
-    {"Sharp", &AppSettingsRecord::Sharp, EffectDefault("Sharp")},
+    {"Edge", &AppSettingsRecord::Edge, FromEffectTable{}},
+    {"Depth", &AppSettingsRecord::Depth, FromEffectTable{}},
+    {"Sharp", &AppSettingsRecord::Sharp, FromEffectTable{}},
     {"ModMode", &AppSettingsRecord::ModMode, 1},
-    {"FrameMode", &AppSettingsRecord::FrameMode, EffectDefault("FrameMode")},
-    {"MosaicMode", &AppSettingsRecord::MosaicMode, EffectDefault("MosaicMode")},
-    {"MosaicRate", &AppSettingsRecord::MosaicRate, EffectDefault("MosaicRate")},
+    {"FrameMode", &AppSettingsRecord::FrameMode, FromEffectTable{}},
+    {"MosaicMode", &AppSettingsRecord::MosaicMode, FromEffectTable{}},
+    {"MosaicRate", &AppSettingsRecord::MosaicRate, FromEffectTable{}},
 };
-
-// Effect values whose keys are none of the persisted ones, in the effect table's order.
-template <typename Visit>
-void ForEachExtraEffectKey(Visit visit)
-{
-    for (const EffectParams& effect : kEffectParams)
-        for (const EffectParam& param : effect.params)
-            if (param.pszStoredKey && !FindStoredIntField(param.pszStoredKey))
-                visit(param);
-}
 
 }  // namespace
 
@@ -67,20 +60,31 @@ StoredIntField FindStoredIntField(const char* pszKey)
     return nullptr;
 }
 
+std::vector<const EffectParam*> ExtraEffectParams()
+{
+    std::vector<const EffectParam*> params;
+    for (const EffectParams& effect : kEffectParams)
+        for (const EffectParam& param : effect.params)
+            if (param.pszStoredKey && !FindStoredIntField(param.pszStoredKey))
+                params.push_back(&param);
+    return params;
+}
+
 void CSettingsStore::LoadSettings()
 {
     for (const SettingEntry& entry : kSettings) {
         if (const IntField* pInt = std::get_if<IntField>(&entry.field))
-            AppSettings.*(*pInt) =
-                m_store.GetProfileInt(kSettingsSection, entry.pszName, std::get<int32_t>(entry.defaultValue));
+            AppSettings.*(*pInt) = m_store.GetProfileInt(
+                kSettingsSection, entry.pszName,
+                std::holds_alternative<FromEffectTable>(entry.defaultValue) ? EffectDefault(entry.pszName)
+                                                                            : std::get<int32_t>(entry.defaultValue));
         else
             AppSettings.*std::get<TextField>(entry.field) = m_store.GetProfileString(
                 kSettingsSection, entry.pszName, std::get<const char*>(entry.defaultValue));
     }
-    ForEachExtraEffectKey([this](const EffectParam& param) {
-        AppSettings.ExtraEffectValues[param.pszStoredKey] =
-            m_store.GetProfileInt(kSettingsSection, param.pszStoredKey, param.nDefault);
-    });
+    for (const EffectParam* pParam : ExtraEffectParams())
+        AppSettings.ExtraEffectValues[pParam->pszStoredKey] =
+            m_store.GetProfileInt(kSettingsSection, pParam->pszStoredKey, pParam->nDefault);
 }
 
 void CSettingsStore::SaveSettings()
@@ -94,10 +98,10 @@ void CSettingsStore::SaveSettings()
             m_store.WriteProfileString(kSettingsSection, entry.pszName,
                                        AppSettings.*std::get<TextField>(entry.field));
     }
-    ForEachExtraEffectKey([this](const EffectParam& param) {
-        const auto it = AppSettings.ExtraEffectValues.find(param.pszStoredKey);
-        m_store.WriteProfileInt(kSettingsSection, param.pszStoredKey,
-                                it != AppSettings.ExtraEffectValues.end() ? it->second : param.nDefault);
-    });
+    for (const EffectParam* pParam : ExtraEffectParams()) {
+        const auto it = AppSettings.ExtraEffectValues.find(pParam->pszStoredKey);
+        m_store.WriteProfileInt(kSettingsSection, pParam->pszStoredKey,
+                                it != AppSettings.ExtraEffectValues.end() ? it->second : pParam->nDefault);
+    }
     m_store.EndWrites();
 }

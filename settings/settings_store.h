@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "effects/effect_table.h"
 #include "settings/app_settings.h"
 
 class CProfileStore;
@@ -11,6 +13,10 @@ using StoredIntField = int32_t AppSettingsRecord::*;
 
 // The field of the persisted integer stored under the key, or null for no such value.
 StoredIntField FindStoredIntField(const char* pszKey);
+
+// The keys of effect values that none of the persisted ones keep (effects added since), in the
+// effect table's order: they are stored after the 22.
+std::vector<const EffectParam*> ExtraEffectParams();
 
 // The small object through which the window loads and saves; it keeps no state of its own
 // beyond the store it speaks to.

@@ -161,12 +161,13 @@ TEST(LanczosResize, NeverEnlarges)
         EXPECT_FALSE(ReduceByLanczos(*pSource, nOutWidth, nOutHeight)) << nOutWidth << "x" << nOutHeight;
 }
 
-TEST(LanczosResize, BoxesShrinkOnlyWhileTheFilterKeepsAtLeastHalf)
+TEST(LanczosResize, BoxesShrinkOnlyWhileTheFilterKeepsAThirdOrLess)
 {
-    // Reductions below 4 are the filter's alone; above, whole boxes leave it 2 to 4.
+    // Reductions below 6 are the filter's alone; above, whole boxes leave it 3 to 6.
     const struct Case {
         int nIn, nOut, nBox;
-    } cases[] = {{4000, 1920, 1}, {4000, 1001, 1}, {4000, 1000, 2}, {4000, 500, 4}, {4000, 499, 4}, {7, 1, 3}, {1, 1, 1}};
+    } cases[] = {{4000, 1920, 1}, {4000, 1000, 1}, {4000, 667, 1}, {4000, 666, 2}, {4000, 500, 2}, {4000, 444, 3},
+                 {7, 1, 2}, {1, 1, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(LanczosBoxShrink(c.nIn, c.nOut), c.nBox) << c.nIn << " -> " << c.nOut;
 }

@@ -21,13 +21,16 @@ TEST(EffectStoredValues, EveryValueHasASettingOfItsOwn)
             }
             ASSERT_NE(pStored, nullptr);
             EXPECT_TRUE(seen.insert(pStored).second);
-            // Today's effects keep their values among the persisted ones, so the stored file
-            // holds the same values as before.
-            EXPECT_NE(FindStoredIntField(effect.params[i].pszStoredKey), nullptr);
-            EXPECT_EQ(EffectDefault(effect.params[i].pszStoredKey), effect.params[i].nDefault);
+            // The seven first effects keep their values among the persisted ones, so the stored
+            // file holds the same values as ever; one added since keeps its own key beside them.
+            const char* pszKey = effect.params[i].pszStoredKey;
+            if (effect.nType <= EFFECT_GLASS)
+                EXPECT_NE(FindStoredIntField(pszKey), nullptr);
+            else
+                EXPECT_EQ(pStored, &record.ExtraEffectValues.at(pszKey));
+            EXPECT_EQ(EffectDefault(pszKey), effect.params[i].nDefault);
         }
     }
-    EXPECT_TRUE(record.ExtraEffectValues.empty());
 }
 
 TEST(EffectStoredValues, TheTableIsInNumberOrderAndEachEntryHoldsTogether)

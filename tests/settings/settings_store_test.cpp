@@ -61,10 +61,16 @@ public:
     }
 };
 
-const std::vector<std::string> kStoredOrder = {
-    "BasePath", "CameraPath", "Rate", "DspTime", "CompressPath", "CompressDenom", "CompressRate", "SameFolder",
-    "ExifCheck", "Hue", "Saturation", "Value", "Color", "PicWindow", "Delete", "Edge", "Depth", "Sharp",
-    "ModMode", "FrameMode", "MosaicMode", "MosaicRate"};
+// The 22 persisted values, then those of any effect added since.
+const std::vector<std::string> kStoredOrder = [] {
+    std::vector<std::string> order = {
+        "BasePath", "CameraPath", "Rate", "DspTime", "CompressPath", "CompressDenom", "CompressRate", "SameFolder",
+        "ExifCheck", "Hue", "Saturation", "Value", "Color", "PicWindow", "Delete", "Edge", "Depth", "Sharp",
+        "ModMode", "FrameMode", "MosaicMode", "MosaicRate"};
+    for (const EffectParam* pParam : ExtraEffectParams())
+        order.push_back(pParam->pszStoredKey);
+    return order;
+}();
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -102,7 +108,7 @@ TEST_F(SettingsStoreTest, FirstStartGivesEveryDefaultInStoredOrder)
 
     store.SaveSettings();
     EXPECT_EQ(profile.writes, kStoredOrder);
-    // All 22 in one batch, so the file is written once.
+    // All in one batch, so the file is written once.
     EXPECT_EQ(profile.nBatches, 1);
     EXPECT_EQ(profile.nHeld, 0);
     EXPECT_EQ(profile.nWritesAlone, 0);

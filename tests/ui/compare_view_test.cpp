@@ -23,7 +23,7 @@ void CompareViewTest::holdToCompareShowsTheSource()
     std::unique_ptr<DibImage> pDib = DibImage::Create(300, 400);
     std::memset(pDib->Bits(), 0xFF, pDib->SizeBytes());
     dlg.m_engine.AttachSource(std::move(pDib));
-    dlg.m_engine.m_nType = 8;
+    dlg.m_engine.m_nType = EFFECT_TYPE_END;
     dlg.DrawPreview(1);
     const QRect rect = dlg.PreviewRect();
     const QPoint centre = rect.center();

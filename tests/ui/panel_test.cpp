@@ -169,16 +169,17 @@ void PanelTest::effectButtonsAreOneTabStop()
 
     // Left from the first wraps round to the last; the arrows move the focus alone, and
     // Space checks the focused button, as a click would.
+    const int nLast = EffectButtonId(EFFECT_TYPE_END - 1);
     press(Qt::Key_Left);
-    QCOMPARE(focused(), IDC_GLASS);
-    QVERIFY(!Item<QAbstractButton>(IDC_GLASS)->isChecked());
+    QCOMPARE(focused(), nLast);
+    QVERIFY(!Item<QAbstractButton>(nLast)->isChecked());
     press(Qt::Key_Space);
-    QVERIFY(Item<QAbstractButton>(IDC_GLASS)->isChecked());
-    QCOMPARE(AppSettings.ModMode, 7);
+    QVERIFY(Item<QAbstractButton>(nLast)->isChecked());
+    QCOMPARE(AppSettings.ModMode, EFFECT_TYPE_END - 1);
     press(Qt::Key_Right);
     press(Qt::Key_Down);
     QCOMPARE(focused(), IDC_PENCIL);
-    QVERIFY(Item<QAbstractButton>(IDC_GLASS)->isChecked());
+    QVERIFY(Item<QAbstractButton>(nLast)->isChecked());
     press(Qt::Key_Space);
     QVERIFY(Item<QAbstractButton>(IDC_PENCIL)->isChecked());
     QVERIFY(!Item<QAbstractButton>(IDC_SHARP)->isChecked());

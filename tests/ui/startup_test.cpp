@@ -17,8 +17,12 @@
 
 #include "res/resource.h"
 #include "settings/app_settings.h"
+#include "settings/settings_store.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/about_dlg.h"
+
+// The 22 persisted values, and those of any effect added since.
+const int kStoredCount = 22 + static_cast<int>(ExtraEffectParams().size());
 
 class StartupTest : public WindowFixture {
     Q_OBJECT
@@ -56,7 +60,7 @@ void StartupTest::firstStartShowsDefaultsAndWritesAll22()
     QVERIFY(g_answers.boxes.empty());
 
     const QString strText = CloseDialog();
-    QCOMPARE(strText.count(QRegularExpression(QStringLiteral("\\n\\w+="))), 22);
+    QCOMPARE(strText.count(QRegularExpression(QStringLiteral("\\n\\w+="))), kStoredCount);
     QVERIFY(strText.contains(QStringLiteral("ModMode=1")));
     QVERIFY(strText.contains(QStringLiteral("CompressDenom=2")));
     QVERIFY(strText.contains(QStringLiteral("CompressRate=60")));
@@ -98,8 +102,8 @@ void StartupTest::closingWritesTheSettingsFileOnce_data()
 {
     QTest::addColumn<int>("nGrown");    // pixels the window is made larger by
     QTest::addColumn<int>("nEntries");  // the 22, and the size once it was resized
-    QTest::newRow("as opened") << 0 << 22;
-    QTest::newRow("resized") << 40 << 23;
+    QTest::newRow("as opened") << 0 << kStoredCount;
+    QTest::newRow("resized") << 40 << kStoredCount + 1;
 }
 
 void StartupTest::closingWritesTheSettingsFileOnce()
@@ -300,7 +304,7 @@ void StartupTest::saveChoicesAreRememberedUnderKeysOfTheirOwn()
 
     // Still on in the next run; the 22 values are as they always were, the two keys beside them.
     QString strText = CloseDialog();
-    QCOMPARE(strText.count(QRegularExpression(QStringLiteral("\\n\\w+="))), 24);
+    QCOMPARE(strText.count(QRegularExpression(QStringLiteral("\\n\\w+="))), kStoredCount + 2);
     QVERIFY(strText.contains(QStringLiteral("\nStripGps=1\n")));
     QVERIFY(strText.contains(QStringLiteral("\nStripMetadata=0\n")));
     pDlg = &OpenDialog();
