@@ -61,6 +61,15 @@ void DisarmPendingFile(int nSlot)
         g_pending[nSlot].bArmed = 0;
 }
 
+bool IsPendingFile(const char* pszPath)
+{
+    const std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
+    for (const PendingSlot& slot : g_pending)
+        if (slot.bArmed && std::strcmp(slot.szPath, pszPath) == 0)
+            return true;
+    return false;
+}
+
 void RemovePendingFiles()
 {
     for (PendingSlot& slot : g_pending)

@@ -28,6 +28,8 @@ private:
 // every slot is taken or the path does not fit.
 int ArmPendingFile(const char* pszPath);
 void DisarmPendingFile(int nSlot);
+// Whether the path is a temporary file in flight in this process, as it was armed.
+bool IsPendingFile(const char* pszPath);
 
 // Removes every armed file; safe inside a signal handler.
 void RemovePendingFiles();

@@ -155,7 +155,9 @@ bool CSafeFile::Open(std::string* pError)
         *pError = std::strerror(errno);
         return false;
     }
-    m_bDirect = kind == TargetKind::Direct;
+    // A writer handed another safe write's named temporary file (where /proc is missing)
+    // writes into it: replacing it would leave that write's descriptor on a lost file.
+    m_bDirect = kind == TargetKind::Direct || IsPendingFile(m_strTarget.c_str());
     if (m_bDirect)
         return true;
     const fs::path target(m_strFinal);

@@ -277,6 +277,31 @@ TEST(SafeFile, StandardOutputAndDevicesAreWrittenDirectly)
     EXPECT_NE(strError.find(std::strerror(ENOENT)), std::string::npos) << strError;
 }
 
+// Without /proc a writer is handed the hidden name of a safe write in flight; a second safe
+// write there writes into that file, so the first one's mode and flush still reach the result.
+TEST(SafeFile, AWriteHandedAFileInFlightWritesIntoIt)
+{
+    TempDir dir;
+    const FaultHook hook(true);
+    CSafeFile outer(dir.Path("out.jpg"));
+    std::string strError;
+    ASSERT_TRUE(outer.Open(&strError)) << strError;
+    std::string strHidden;
+    for (const std::string& strName : FolderNames(dir.Path()))
+        if (strName[0] == '.')
+            strHidden = dir.Path(strName);
+    ASSERT_FALSE(strHidden.empty());
+    CSafeFile inner(strHidden);
+    ASSERT_EQ(Write(inner, "picture", &strError), CSafeFile::Result::Done) << strError;
+    EXPECT_TRUE(inner.IsDirect());
+    ASSERT_EQ(outer.Commit(&strError), CSafeFile::Result::Done) << strError;
+    EXPECT_EQ(ReadFileBytes(dir.Path("out.jpg")), "picture");
+    EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"out.jpg"}));
+    const mode_t nMask = umask(022);
+    umask(nMask);
+    EXPECT_EQ(FileMode(dir.Path("out.jpg")), 0666u & ~nMask);
+}
+
 TEST(SafeFile, TheHiddenNameFitsWheneverTheNameFits)
 {
     TempDir dir;
