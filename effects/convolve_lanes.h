@@ -500,19 +500,160 @@ inline void SoftStripVector(const uint8_t* __restrict pBelow, const uint8_t* __r
     }
 }
 
+#elif defined(__AVX2__)
+// Ties in vector lanes on AVX2 as well, with what it has: the integer pass flags ties in a
+// byte row; a table turns each 8 flags into their lane numbers, so the list is made without
+// a branch per tie; the fix gathers 8 ties' bytes at a time and runs the double sequence in
+// two halves of 4 lanes.
+constexpr bool kVectorTies = true;
+
+struct TieLaneTable {
+    uint64_t lanes[256];  // the set bits' positions of each byte value, one a byte
+    uint8_t count[256];
+};
+
+constexpr TieLaneTable MakeTieLaneTable()
+{
+    TieLaneTable table{};
+    for (int v = 0; v < 256; ++v) {
+        int k = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (v & (1 << bit))
+                table.lanes[v] |= static_cast<uint64_t>(bit) << (8 * k++);
+        table.count[v] = static_cast<uint8_t>(k);
+    }
+    return table;
+}
+inline constexpr TieLaneTable kTieLanes = MakeTieLaneTable();
+
+// The flagged lanes of pTie (bytes 0 or 1) into pList, which has room for nCount + 8;
+// returns their count.
+inline size_t ListFlaggedLanes(const uint8_t* __restrict pTie, size_t nCount, int32_t* __restrict pList)
+{
+    size_t nTies = 0, n = 0;
+    for (; n + 32 <= nCount; n += 32) {
+        const __m256i flags = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pTie + n));
+        const uint32_t m = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(flags, _mm256_setzero_si256())));
+        for (int k = 0; k < 4; ++k) {
+            const uint32_t v = (m >> (8 * k)) & 0xFFu;
+            const __m256i lanes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kTieLanes.lanes[v])));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pList + nTies),
+                                _mm256_add_epi32(lanes, _mm256_set1_epi32(static_cast<int>(n) + 8 * k)));
+            nTies += kTieLanes.count[v];
+        }
+    }
+    for (; n < nCount; ++n) {
+        pList[nTies] = static_cast<int32_t>(n);
+        nTies += pTie[n];
+    }
+    return nTies;
+}
+
+// The dword at p + idx for each of 8 lanes (see GatherDwords above).
+inline __m256i GatherDwords8(const uint8_t* p, __m256i idx)
+{
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(p), idx, 1);
+}
+
+// The list's entries i .. i + 7, the lanes past nTies pointing at lane 0 (a readable byte).
+inline __m256i ListedLanes(const int32_t* pList, size_t i, size_t nTies)
+{
+    const size_t nHere = nTies - i < 8 ? nTies - i : 8;
+    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(nHere)),
+                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pList + i)), live);
+}
+
+// Stores the bytes of 8 double sums (lo: lanes 0..3, hi: 4..7) at the list's entries.
+inline void StoreTies8(uint8_t* pOut, const int32_t* pIdx, __m256d lo, __m256d hi, size_t nCount)
+{
+    // Ties are k in 1..255 and the double sum lies within 1e-5 of k: truncation alone.
+    alignas(32) int32_t q[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(q), _mm256_cvttpd_epi32(lo));
+    _mm_store_si128(reinterpret_cast<__m128i*>(q + 4), _mm256_cvttpd_epi32(hi));
+    for (size_t t = 0; t < nCount; ++t)
+        pOut[pIdx[t]] = static_cast<uint8_t>(q[t]);
+}
+
+inline __m256d LowDoubles8(__m256i v)
+{
+    return _mm256_cvtepi32_pd(_mm256_castsi256_si128(v));
+}
+
+inline __m256d HighDoubles8(__m256i v)
+{
+    return _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1));
+}
+
+inline void FixSharpTies(const uint8_t* pBelow, const uint8_t* pAt, const uint8_t* pAbove, uint8_t* pOut,
+                         const int32_t* pList, size_t nTies, double dCentre, double dEdge)
+{
+    const __m256d vdCentre = _mm256_set1_pd(dCentre), vdEdge = _mm256_set1_pd(dEdge);
+    const __m256i vLow = _mm256_set1_epi32(0xFF);
+    for (size_t i = 0; i < nTies; i += 8) {
+        const __m256i idx = ListedLanes(pList, i, nTies);
+        const __m256i atLeft = GatherDwords8(pAt - 3, idx);
+        const __m256i left = _mm256_and_si256(atLeft, vLow);
+        const __m256i centre = _mm256_srli_epi32(atLeft, 24);
+        const __m256i right = _mm256_srli_epi32(GatherDwords8(pAt, idx), 24);
+        const __m256i below = _mm256_srli_epi32(GatherDwords8(pBelow - 3, idx), 24);
+        const __m256i above = _mm256_srli_epi32(GatherDwords8(pAbove - 3, idx), 24);
+        auto sum = [&](auto half) {
+            // The sharp sum's order: left, below, centre, above, right.
+            __m256d acc = _mm256_mul_pd(half(left), vdEdge);
+            acc = _mm256_add_pd(acc, _mm256_mul_pd(half(below), vdEdge));
+            acc = _mm256_add_pd(acc, _mm256_mul_pd(half(centre), vdCentre));
+            acc = _mm256_add_pd(acc, _mm256_mul_pd(half(above), vdEdge));
+            return _mm256_add_pd(acc, _mm256_mul_pd(half(right), vdEdge));
+        };
+        StoreTies8(pOut, pList + i, sum([](__m256i v) { return LowDoubles8(v); }),
+                   sum([](__m256i v) { return HighDoubles8(v); }), nTies - i < 8 ? nTies - i : 8);
+    }
+}
+
+inline void FixSoftTies(const uint8_t* pBelow, const uint8_t* pAt, const uint8_t* pAbove, uint8_t* pOut,
+                        const int32_t* pList, size_t nTies, double dWeight)
+{
+    const __m256d vdWeight = _mm256_set1_pd(dWeight);
+    const __m256i vLow = _mm256_set1_epi32(0xFF);
+    for (size_t i = 0; i < nTies; i += 8) {
+        const __m256i idx = ListedLanes(pList, i, nTies);
+        __m256i v[9];
+        const uint8_t* rows[3] = {pBelow, pAt, pAbove};
+        for (int r = 0; r < 3; ++r) {
+            const __m256i l = GatherDwords8(rows[r] - 3, idx);
+            v[r] = _mm256_and_si256(l, vLow);
+            v[3 + r] = _mm256_srli_epi32(l, 24);
+            v[6 + r] = _mm256_srli_epi32(GatherDwords8(rows[r], idx), 24);
+        }
+        auto sum = [&](auto half) {
+            // The soft sum's order: column by column, each below, at, above.
+            __m256d acc = _mm256_mul_pd(half(v[0]), vdWeight);
+            for (int e = 1; e < 9; ++e)
+                acc = _mm256_add_pd(acc, _mm256_mul_pd(half(v[e]), vdWeight));
+            return acc;
+        };
+        StoreTies8(pOut, pList + i, sum([](__m256i w) { return LowDoubles8(w); }),
+                   sum([](__m256i w) { return HighDoubles8(w); }), nTies - i < 8 ? nTies - i : 8);
+    }
+}
 #else
 constexpr bool kVectorTies = false;
 #endif
 
+// bDenseTies: flat areas tie often (see Convolve3x3Rows), which pays for listing the ties
+// in vector lanes on AVX2; rare ties are cheaper one by one.
 template <bool kFlagTies>
 void SharpIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStride, size_t nEnd,
-                  int nCentre, int nEdge, double dCentre, double dEdge)
+                  int nCentre, int nEdge, double dCentre, double dEdge, [[maybe_unused]] bool bDenseTies)
 {
     alignas(64) uint8_t tie[kTieStrip];
 #if defined(__AVX512F__) && defined(__AVX512BW__)
     alignas(64) uint32_t mask[kTieBlocks];
     alignas(64) int32_t list[kTieStrip + 16];
     const bool bPairs = nCentre >= -32768 && nCentre <= 32767 && nEdge >= -32768 && nEdge <= 32767;
+#elif defined(__AVX2__)
+    alignas(64) int32_t list[kTieStrip + 8];
 #endif
     // The products by byte value, so a tie costs four additions.
     alignas(64) double edge[256], centre[256];
@@ -537,6 +678,13 @@ void SharpIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStrid
 #endif
             SharpIntRow<kFlagTies>(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, nCount,
                                    static_cast<float>(nCentre), static_cast<float>(nEdge));
+#if !(defined(__AVX512F__) && defined(__AVX512BW__)) && defined(__AVX2__)
+            if (kFlagTies && bDenseTies) {
+                const size_t nTies = ListFlaggedLanes(tie, nCount, list);
+                FixSharpTies(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, list, nTies, dCentre, dEdge);
+                continue;
+            }
+#endif
             if constexpr (kFlagTies) {
                 ForEachTie(tie, nCount, [&](size_t n) {
                     const size_t j = j0 + n;
@@ -562,6 +710,8 @@ FX_PREFER_256_BIT void SoftIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeig
 #if defined(__AVX512F__) && defined(__AVX512BW__)
     alignas(64) uint32_t mask[kTieBlocks];
     alignas(64) int32_t list[kTieStrip + 16];
+#elif defined(__AVX2__)
+    alignas(64) int32_t list[kTieStrip + 8];
 #endif
     alignas(64) double product[256];
     for (int v = 0; v < 256; ++v)
@@ -578,6 +728,11 @@ FX_PREFER_256_BIT void SoftIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeig
             continue;
 #endif
             SoftIntRow(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, columns, nCount);
+#if !(defined(__AVX512F__) && defined(__AVX512BW__)) && defined(__AVX2__)
+            FixSoftTies(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, list, ListFlaggedLanes(tie, nCount, list),
+                        dWeight);
+            continue;
+#endif
             ForEachTie(tie, nCount, [&](size_t n) {
                 const size_t j = j0 + n;
                 // The soft sum's order: column by column, each below, at, above.
@@ -623,17 +778,19 @@ void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
     if (bZeroCorners && bOneEdge && ThousandthsOf(k[4], nCentre) && ThousandthsOf(k[1], nEdge) &&
         (nCentre < 0 ? -nCentre : nCentre) + 4 * (nEdge < 0 ? -nEdge : nEdge) <= 65000) {
         if (ExactInDoubles(k[4], nCentre) && ExactInDoubles(k[1], nEdge)) {
-            SharpIntRows<false>(pSrc, pDst, nHeight, nStride, nEnd, nCentre, nEdge, k[4], k[1]);
+            SharpIntRows<false>(pSrc, pDst, nHeight, nStride, nEnd, nCentre, nEdge, k[4], k[1], false);
             return;
         }
-        // Without the vector fix (AVX2, SSE2) a tie costs a scalar double sum and a
-        // mispredicted branch, some 15 times a lane of the integer path. On a flat area T is
-        // (C + 4 E) × p, a multiple of 1000 for one level in 1000 / gcd(C + 4 E, 1000):
-        // photos are mostly such areas, so past one tie in 50 (depths 0 and 50 among others)
-        // the double path is the faster one there. The AVX-512 fix measured twice as fast
-        // as the double path at depth 50 (one tie in 20).
-        if (kVectorTies || TieSpacing(nCentre + 4 * nEdge) >= 50) {
-            SharpIntRows<true>(pSrc, pDst, nHeight, nStride, nEnd, nCentre, nEdge, k[4], k[1]);
+        // Without the vector fix (SSE2) a tie costs a scalar double sum and a mispredicted
+        // branch, some 15 times a lane of the integer path. On a flat area T is (C + 4 E) × p,
+        // a multiple of 1000 for one level in 1000 / gcd(C + 4 E, 1000): photos are mostly
+        // such areas, so past one tie in 50 (depths 0 and 50 among others) the double path is
+        // the faster one there. The vector fixes measured twice as fast as the double path at
+        // depth 50 (one tie in 20) on AVX-512 and 1.9 times on AVX2; on AVX2 rarer ties are
+        // still fixed one by one, which measured a tenth faster than listing them at depth 37.
+        const bool bDenseTies = TieSpacing(nCentre + 4 * nEdge) < 50;
+        if (kVectorTies || !bDenseTies) {
+            SharpIntRows<true>(pSrc, pDst, nHeight, nStride, nEnd, nCentre, nEdge, k[4], k[1], bDenseTies);
             return;
         }
     }
