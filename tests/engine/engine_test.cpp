@@ -85,7 +85,7 @@ TEST(Engine, ProcessWithoutSourceChangesNothing)
 
 TEST(Engine, UnknownTypeGivesABlackPictureOfTheSourceSize)
 {
-    for (int nType : {0, 8, -1, 1000}) {
+    for (int nType : {0, int(EFFECT_TYPE_END), -1, 1000}) {
         CImageEngine engine;
         GiveSource(engine, 9, 6, 200);
         engine.m_nType = nType;
@@ -102,7 +102,7 @@ TEST(Engine, ProcessRebuildsTheWorkingPictureEveryTime)
 {
     CImageEngine engine;
     GiveSource(engine, 8, 8, 100);
-    engine.m_nType = 8;
+    engine.m_nType = EFFECT_TYPE_END;
     engine.Process();
     // A working picture of the same size is reused: it must come back black, not stale.
     std::memset(engine.m_pWork->GetDib()->Bits(), 77, engine.m_pWork->GetDib()->SizeBytes());

@@ -113,7 +113,7 @@ TEST(LoadJpeg, FailuresEmptyTheSourceAndKeepTheRest)
     for (const std::string& strPath : failures) {
         CImageEngine engine;
         ASSERT_TRUE(engine.LoadJpeg(dir.Path("good.jpg"), 1));
-        engine.m_nType = 8;
+        engine.m_nType = EFFECT_TYPE_END;
         engine.Process();
         EXPECT_FALSE(engine.LoadJpeg(strPath, 1)) << strPath;
         EXPECT_TRUE(engine.m_pSource->IsEmpty()) << strPath;

@@ -39,7 +39,7 @@ void PreviewTest::previewGeometry()
     std::unique_ptr<DibImage> pDib = DibImage::Create(picture.width(), picture.height());
     std::memset(pDib->Bits(), 0xFF, pDib->SizeBytes());
     dlg.m_engine.AttachSource(std::move(pDib));
-    dlg.m_engine.m_nType = 8;  // no effect: an all-black working picture
+    dlg.m_engine.m_nType = EFFECT_TYPE_END;  // no effect: an all-black working picture
     dlg.DrawPreview(1);
     QCOMPARE(dlg.PreviewRect(), expected);
     const QImage& surface = dlg.PreviewSurface();

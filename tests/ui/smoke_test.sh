@@ -54,8 +54,9 @@ click_du() {
   sleep 0.3
 }
 
+# The 22 persisted values (an effect added since keeps its own keys beside them).
 count_values() {
-  grep -cE '^[A-Za-z]+=' "$1" || true
+  grep -cE '^(BasePath|CameraPath|Rate|DspTime|CompressPath|CompressDenom|CompressRate|SameFolder|ExifCheck|Hue|Saturation|Value|Color|PicWindow|Delete|Edge|Depth|Sharp|ModMode|FrameMode|MosaicMode|MosaicRate)=' "$1" || true
 }
 
 # 1. Start, Escape, settings written.
