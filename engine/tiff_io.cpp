@@ -8,6 +8,8 @@
 
 #include <tiffio.h>
 
+#include "engine/tiff_exif.h"
+
 namespace {
 
 struct Source {
@@ -140,6 +142,9 @@ DecodedPicture DecodeTiff(const uint8_t* pData, size_t nSize, const DecodeReques
         return picture;
     }
     TakeMetadata(pTiff.get(), &picture);
+    const std::string strExif = ExifFromTiff(pData, nSize);
+    if (!strExif.empty())
+        AddExifBlock(&picture, reinterpret_cast<const uint8_t*>(strExif.data()), strExif.size());
     uint16_t nBits = 8;
     TIFFGetFieldDefaulted(pTiff.get(), TIFFTAG_BITSPERSAMPLE, &nBits);
     if (nBits > 8)

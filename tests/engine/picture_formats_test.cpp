@@ -340,7 +340,15 @@ TEST_F(PictureFormats, MetadataReachesTheSavedJpeg)
         {"meta.heic", [&](const std::string& p) { return WriteTestHeic(p, kWidth, kHeight, Pattern, 6, metadata); }, true},
         {"meta.png", [&](const std::string& p) { return WriteTestPng(p, kWidth, kHeight, Pattern, PngLayout::Rgba8, metadata); }, true},
         {"meta.webp", [&](const std::string& p) { return WriteTestWebp(p, kWidth, kHeight, Pattern, false, metadata); }, true},
-        {"meta.tif", [&](const std::string& p) { return WriteTestTiff(p, kWidth, kHeight, Pattern, 8, false, 6, metadata); }, false},
+        // libtiff writes no Exif directory: exiftool adds one, with a position, as a camera would.
+        {"meta.tif",
+         [&](const std::string& p) {
+             return WriteTestTiff(p, kWidth, kHeight, Pattern, 8, false, 6, metadata) &&
+                    std::system(("exiftool -q -overwrite_original -Make=Lumetto -DateTimeOriginal='2026:12:18 10:00:00' "
+                                 "-GPSLatitude=48.85 -GPSLatitudeRef=N -GPSLongitude=2.35 -GPSLongitudeRef=E '" + p + "'")
+                                    .c_str()) == 0;
+         },
+         true},
     };
     for (const Case& c : cases) {
         for (bool bStripGps : {false, true}) {
