@@ -103,12 +103,13 @@ constexpr bool EffectIsSound(const EffectParams& effect)
 }
 
 // What most descriptors share: the 3 x 3 passes write the interior only, and a picture without
-// one gets nothing; the others write everything.
-inline EffectCoverage InteriorCoverage(const int*, int nWidth, int nHeight)
+// one gets nothing; the others write everything. Static: a checked descriptor's address of an
+// inline function, which may be weak, is no constant.
+static inline EffectCoverage InteriorCoverage(const int*, int nWidth, int nHeight)
 {
     return nWidth > 2 && nHeight > 2 ? EffectCoverage::Interior : EffectCoverage::Nothing;
 }
-inline EffectCoverage WholeCoverage(const int*, int, int)
+static inline EffectCoverage WholeCoverage(const int*, int, int)
 {
     return EffectCoverage::Everything;
 }
