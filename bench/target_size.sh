@@ -2,8 +2,8 @@
 # "Fit under a size" on 10 different 12-megapixel photos (JPEG q95): lumetto-batch
 # --target-size (-j 1, and one job a core) beside jpegoptim --size (which rewrites copies in
 # place), interleaved over the rounds; prints each one's median wall time, the largest
-# result, and the mean quality ImageMagick's identify estimates for the results. The tools that are not installed are left
-# out. Always exits 0.
+# result, and the mean quality ImageMagick's identify estimates for the results. The tools
+# that are not installed are left out. Always exits 0.
 #
 #   bench/target_size.sh [BUILD_DIR] [ROUNDS] [SIZE_KB]     (defaults: build, 3, 500)
 set -u
