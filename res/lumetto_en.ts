@@ -435,5 +435,45 @@ Skipped, already there:
         <source>%1 に保存しました</source>
         <translation>saved as %1</translation>
     </message>
+    <message>
+        <source>壊れているおそれ: %1</source>
+        <translation>may be damaged: %1</translation>
+    </message>
+    <message>
+        <source>透明部分は白地で表示</source>
+        <translation>transparent parts shown over white</translation>
+    </message>
+    <message>
+        <source>%1 ビットを 8 ビットに変換</source>
+        <translation>%1-bit samples reduced to 8 bits</translation>
+    </message>
+    <message>
+        <source>最初のフレームのみ使用</source>
+        <translation>only the first frame used</translation>
+    </message>
+    <message>
+        <source>アニメーションの最初のフレームのみ使用</source>
+        <translation>only the first frame of the animation used</translation>
+    </message>
+    <message>
+        <source>最初のページのみ使用</source>
+        <translation>only the first page used</translation>
+    </message>
+    <message>
+        <source>主画像のみ使用</source>
+        <translation>only the primary picture used</translation>
+    </message>
+    <message>
+        <source>HDR 画像を明るさの幅なしの 8 ビットで表示</source>
+        <translation>HDR picture shown as 8-bit without its brightness range</translation>
+    </message>
+    <message>
+        <source>ICC プロファイルなしの色指定 (nclx) を sRGB として表示</source>
+        <translation>colours without an ICC profile (nclx) shown as sRGB</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>; </translation>
+    </message>
 </context>
 </TS>

@@ -1,10 +1,11 @@
 // Opening, dropping, re-decoding and saving pictures, leaving, and saving the settings.
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 #include <string>
+#include <vector>
 
-#include "platform/translation.h"
 #include "platform/common_dialogs.h"
 #include "platform/data_exchange.h"
 #include "platform/file_dialog.h"
@@ -12,6 +13,7 @@
 #include "platform/translation.h"
 #include "res/resource.h"
 #include "engine/decode_follow.h"
+#include "engine/decoded_picture.h"
 #include "settings/app_settings.h"
 #include "settings/settings_store.h"
 #include "ui/app_profile_store.h"
@@ -35,6 +37,32 @@ bool IsSameFile(const std::string& strFirst, const std::string& strSecond)
 {
     std::error_code error;
     return !strFirst.empty() && !strSecond.empty() && std::filesystem::equivalent(strFirst, strSecond, error);
+}
+
+// One of the decoders' notes in the window's language; a note without words of ours shows
+// as the decoder put it.
+QString OpenNoteText(const std::string& strNote)
+{
+    if (strNote == kNoteTransparency)
+        return AfxText("透明部分は白地で表示");
+    for (int nBits = 9; nBits <= 32; ++nBits)
+        if (strNote == DepthNote(nBits))
+            return AfxText("%1 ビットを 8 ビットに変換").arg(nBits);
+    const struct {
+        std::string strNote;
+        const char* pszShown;
+    } kWords[] = {
+        {FirstOfNote("frame"), "最初のフレームのみ使用"},
+        {FirstOfNote("frame of the animation"), "アニメーションの最初のフレームのみ使用"},
+        {FirstOfNote("page"), "最初のページのみ使用"},
+        {"only the primary picture used", "主画像のみ使用"},
+        {"HDR picture shown as 8-bit without its brightness range", "HDR 画像を明るさの幅なしの 8 ビットで表示"},
+        {"colours described without an ICC profile (nclx) shown as sRGB", "ICC プロファイルなしの色指定 (nclx) を sRGB として表示"},
+    };
+    for (const auto& words : kWords)
+        if (strNote == words.strNote)
+            return AfxText(words.pszShown);
+    return QString::fromStdString(strNote);
 }
 
 }  // namespace
@@ -83,6 +111,14 @@ bool CRetouchDlg::LoadPicture()
         return PreviewDestination{&target.spans, target.Bits(&incoming),
                                   static_cast<size_t>(incoming.bytesPerLine())};
     };
+    // The library's warning about the photo (it gives the first only), kept for the window and
+    // still on standard error as the library writes it. Told on the decoding thread, which is
+    // joined before the decode returns.
+    std::vector<std::string> warnings;
+    m_engine.m_onJpegMessage = [&warnings](const std::string& strMessage) {
+        std::fprintf(stderr, "%s\n", strMessage.c_str());
+        warnings.push_back(strMessage);
+    };
     FollowedDecode loaded = FollowedDecode::Failed;
     try {
         loaded = DecodeFollowingIntoPreview(m_engine, [&] { return m_engine.LoadPicture(strPath, nDenom); },
@@ -91,6 +127,12 @@ bool CRetouchDlg::LoadPicture()
         // Out of memory or threads on the way: reported as a file that could not be read.
         m_engine.m_pSource->DeleteObject();
     }
+    m_engine.m_onJpegMessage = nullptr;
+    m_openNotes.clear();
+    for (const std::string& strWarning : warnings)
+        m_openNotes << AfxText("壊れているおそれ: %1").arg(QString::fromStdString(strWarning));
+    for (const std::string& strNote : m_engine.m_loadNotes)
+        m_openNotes << OpenNoteText(strNote);
     m_bLoadPreviewMade = loaded == FollowedDecode::Processed;
     if (m_bLoadPreviewMade) {
         m_preview = std::move(incoming);
@@ -114,22 +156,31 @@ void CRetouchDlg::UpdateTitle()
         strTitle += " — " + std::filesystem::path(m_strPath).filename().string() + "[*] (" +
                     std::to_string(pSource->Width()) + " × " + std::to_string(pSource->Height()) + ")";
     QString strShown = QString::fromStdString(strTitle);
-    if (!m_strSavedNote.isEmpty())
-        strShown += QStringLiteral(" — ") + m_strSavedNote;
+    if (!m_strNote.isEmpty())
+        strShown += QStringLiteral(" — ") + m_strNote;
     setWindowTitle(strShown);
 }
 
 void CRetouchDlg::PictureChanged()
 {
-    m_strSavedNote.clear();
+    m_strNote.clear();
     setWindowModified(true);
     UpdateTitle();
 }
 
 void CRetouchDlg::PictureUnchanged(const std::string& strSavedAs)
 {
-    m_strSavedNote = strSavedAs.empty() ? QString() : AfxText("%1 に保存しました").arg(QString::fromStdString(strSavedAs));
+    m_strNote = strSavedAs.empty() ? QString() : AfxText("%1 に保存しました").arg(QString::fromStdString(strSavedAs));
     setWindowModified(false);
+    UpdateTitle();
+}
+
+void CRetouchDlg::ShowOpenNotes()
+{
+    // In the title rather than a box: nothing to answer, and it goes with the first change.
+    if (m_openNotes.isEmpty())
+        return;
+    m_strNote = m_openNotes.join(AfxText("、"));
     UpdateTitle();
 }
 
@@ -160,6 +211,7 @@ void CRetouchDlg::OnOpen()
         StartNewSteps();
         PictureUnchanged({});
         DrawLoaded();
+        ShowOpenNotes();
     } else {
         ShowDecodeError();
     }
@@ -176,6 +228,7 @@ void CRetouchDlg::OnDropFiles(const CDropFiles& drop)
         DeriveOutName();
         PictureUnchanged({});
         DrawLoaded();
+        ShowOpenNotes();
     } else {
         ShowDecodeError();
     }
@@ -221,6 +274,9 @@ void CRetouchDlg::OnSelchangeReduce()
     }
     DeriveOutName();
     DrawLoaded();
+    // The same photo again says nothing new; one changed on disk is another photo.
+    if (!bHadPicture)
+        ShowOpenNotes();
 }
 
 void CRetouchDlg::OnSave()

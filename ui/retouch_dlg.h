@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QStringList>
 
 #include <filesystem>
 #include <memory>
@@ -165,6 +166,8 @@ private:
     void PictureChanged();
     // A photo opened, or the picture saved under strSavedAs (empty: not saved).
     void PictureUnchanged(const std::string& strSavedAs);
+    // Once a newly opened photo shows: what its decode said, in the title's note.
+    void ShowOpenNotes();
     // Sets the engine up for the effect from the trackbars and the given kind.
     void ApplyPanelValues(int nType, int nKind);
     // One value of an effect into its stored setting and the engine.
@@ -270,7 +273,12 @@ private:
     CAnchorLayout m_layout;
     QSize m_templateSize;
     std::string m_strCaption;
-    QString m_strSavedNote;  // after a save, until the picture changes
+    // The title's short note until the picture changes: what opening the photo found, or
+    // where the picture was saved.
+    QString m_strNote;
+    // What the last decode said of the photo, as the note shows it: the library's warning,
+    // what the decode changed of the picture.
+    QStringList m_openNotes;
     CStepHistory m_history;
     PhotoStamp m_photoStamp;
 

@@ -28,6 +28,7 @@
 #include "platform/win_app.h"
 #include "res/resource.h"
 #include "settings/app_settings.h"
+#include "tests/support/format_files.h"
 #include "tests/support/test_files.h"
 #include "tests/ui/window_events.h"
 #include "ui/about_dlg.h"
@@ -191,6 +192,31 @@ private slots:
         if (English())
             for (const QString& strText : texts)
                 QVERIFY2(!HasJapanese(strText), qPrintable(strText));
+    }
+
+    // What opening a photo found, in the title's note after its name and size.
+    void openNotesInTheWindowsLanguage()
+    {
+        const std::string strWhole = ReadFileBytes(Dir("photo.jpg").toStdString());
+        WriteFileBytes(Dir("cut.jpg").toStdString(), strWhole.substr(0, strWhole.size() / 2));
+        QVERIFY(WriteTestTiff(Dir("scan.tiff").toStdString(), 40, 30, [](int, int) { return Rgba{10, 20, 30, 128}; },
+                              16, true));
+        const struct {
+            const char* pszName;
+            const char* pszJapanese;
+            const char* pszEnglish;
+        } cases[] = {
+            {"cut.jpg", "壊れているおそれ: Premature end of JPEG file", "may be damaged: Premature end of JPEG file"},
+            {"scan.tiff", "16 ビットを 8 ビットに変換、透明部分は白地で表示",
+             "16-bit samples reduced to 8 bits; transparent parts shown over white"},
+        };
+        for (const auto& c : cases) {
+            Drop(QString::fromUtf8(c.pszName));
+            const QString strTitle = m_pDlg->windowTitle();
+            QVERIFY2(strTitle.endsWith(QStringLiteral(") — ") + QString::fromUtf8(English() ? c.pszEnglish : c.pszJapanese)),
+                     qPrintable(strTitle));
+        }
+        QVERIFY(m_boxes.empty());
     }
 
     // The language changes the words only: the file saved is what the batch tool writes.
