@@ -96,6 +96,8 @@ std::vector<std::string> RunFileDialog(const FileDialogRequest& request, bool bM
     // Qt's own dialog, so that it looks and behaves the same on every desktop.
     QFileDialog dialog(request.pParent);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (!request.strTitle.empty())
+        dialog.setWindowTitle(AfxText(request.strTitle));
     dialog.setAcceptMode(request.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(bMany ? QFileDialog::ExistingFiles
                              : (request.nFlags & OFN_FILEMUSTEXIST) && request.bOpen ? QFileDialog::ExistingFile

@@ -33,6 +33,8 @@ struct FileDialogRequest {
     unsigned nFlags;  // OFN_
     // Told the full path of each file the user lands on before choosing; may be empty.
     std::function<void(const std::string&)> onCurrentFile;
+    // The chooser's caption, translated when shown; empty: the toolkit's own ("Open").
+    std::string strTitle;
 };
 
 using MessageBoxAnswerer = std::function<int(const MessageBoxRequest&)>;

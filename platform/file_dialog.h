@@ -24,6 +24,8 @@ public:
     const FileDialogRequest& Request() const { return m_request; }
     // Told each file the user lands on in the chooser, before one is chosen.
     void OnCurrentFile(std::function<void(const std::string&)> fn) { m_request.onCurrentFile = std::move(fn); }
+    // The chooser's caption in place of the toolkit's own, as OPENFILENAME's title.
+    void SetTitle(std::string strTitle) { m_request.strTitle = std::move(strTitle); }
 
 private:
     FileDialogRequest m_request;

@@ -284,6 +284,14 @@ Opened file: %1</translation>
         <translation>%1 of the results would replace files that are already there. Replace them?</translation>
     </message>
     <message>
+        <source>ほか %1 件</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>適用する写真を選択</source>
+        <translation>Choose the photos to apply the steps to</translation>
+    </message>
+    <message>
         <source>上書き</source>
         <translation>Replace</translation>
     </message>

@@ -4,9 +4,11 @@
 #include "ui/apply_many.h"
 
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -104,15 +106,43 @@ std::string SummaryText(const std::vector<std::pair<PlannedFile, FileOutcome>>& 
     return strText.toStdString();
 }
 
-// How many of the results would replace a file that is already there.
-size_t CountExisting(const std::vector<PlannedFile>& plan)
+// The results that would replace a file that is already there.
+std::vector<std::string> ExistingResults(const std::vector<PlannedFile>& plan)
 {
-    size_t nExisting = 0;
+    std::vector<std::string> existing;
     for (const PlannedFile& file : plan) {
         struct stat info;
-        nExisting += file.strRefusal.empty() && lstat(file.strOutput.c_str(), &info) == 0;
+        if (file.strRefusal.empty() && lstat(file.strOutput.c_str(), &info) == 0)
+            existing.push_back(file.strOutput);
     }
-    return nExisting;
+    return existing;
+}
+
+// Whether to replace them, with their names: enough to recognise them, never a box taller
+// than the screen.
+constexpr size_t kNamesListed = 10;
+
+QString ReplaceQuestion(const std::vector<std::string>& existing)
+{
+    QString strQuestion = AfxText("保存先に同じ名前のファイルが %1 個あります。上書きしますか？").arg(existing.size()) +
+                          QStringLiteral("\n");
+    for (size_t i = 0; i < existing.size() && i < kNamesListed; ++i)
+        strQuestion += QStringLiteral("\n") + QString::fromStdString(existing[i]);
+    if (existing.size() > kNamesListed)
+        strQuestion += QStringLiteral("\n") + AfxText("ほか %1 件").arg(existing.size() - kNamesListed);
+    return strQuestion;
+}
+
+// A title bar shows its caption beside its buttons, in a font a little larger than the
+// dialog's: the progress dialog, as narrow as its label, would cut the caption short.
+constexpr int kTitleBarButtonsPx = 120;
+
+int TitleWidth(const QWidget& dialog)
+{
+    QFont font = dialog.font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    return QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + kTitleBarButtonsPx;
 }
 
 }  // namespace
@@ -122,13 +152,14 @@ void CApplyMany::Run(QWidget* pParent, BatchSettings settings) const
     settings.nJobs = 1;  // never a fork from this process
 
     CFileDialog dlg(true, "jpg", "*.jpg", OFN_FILEMUSTEXIST, kPhotoFilter, pParent);
+    dlg.SetTitle("適用する写真を選択");
     const std::vector<std::string> inputs = ShowFilesDialog(dlg.Request());
     if (inputs.empty())
         return;
     const std::vector<PlannedFile> plan = PlanOutputs(inputs, OutputRule{});
     // Earlier work of the same names is not replaced without a word.
-    if (const size_t nExisting = CountExisting(plan); nExisting != 0) {
-        const QString strQuestion = AfxText("保存先に同じ名前のファイルが %1 個あります。上書きしますか？").arg(nExisting);
+    if (const std::vector<std::string> existing = ExistingResults(plan); !existing.empty()) {
+        const QString strQuestion = ReplaceQuestion(existing);
         const int nAnswer = ShowMessageBox(pParent, strQuestion.toStdString(), "通知", MB_YESNOCANCEL | MB_ICONQUESTION,
                                            {"上書き", "飛ばす", "キャンセル"});
         if (nAnswer == IDCANCEL)
@@ -144,6 +175,7 @@ void CApplyMany::Run(QWidget* pParent, BatchSettings settings) const
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     progress.setMinimumDuration(0);
+    progress.setMinimumWidth(std::max(progress.sizeHint().width(), TitleWidth(progress)));
     CManySink sink;
     QObject::connect(&progress, &QProgressDialog::canceled, [&sink] { sink.Cancel(); });
     progress.show();

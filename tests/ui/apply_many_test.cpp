@@ -23,6 +23,8 @@ private slots:
     void failedPhotosAreListedWithTheirReason();
     void existingResultsAreAskedAboutOnce_data();
     void existingResultsAreAskedAboutOnce();
+    void existingResultsAreNamed_data();
+    void existingResultsAreNamed();
 };
 
 namespace {
@@ -59,6 +61,7 @@ void ApplyManyTest::manyFilesGoThroughTheBatchRun()
     dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
     QCOMPARE(requests.size(), size_t(1));
     QVERIFY(requests[0].bOpen);
+    QCOMPARE(requests[0].strTitle, std::string("適用する写真を選択"));
     // Every format the batch run opens is listed first.
     QCOMPARE(requests[0].filters.at(0).strPattern,
              std::string("*.jpg;*.jpeg;*.heic;*.heif;*.hif;*.avif;*.png;*.webp;*.tif;*.tiff;*.bmp;*.ppm"));
@@ -245,6 +248,46 @@ void ApplyManyTest::existingResultsAreAskedAboutOnce()
     QCOMPARE(g_answers.boxes.size(), size_t(2));
     const QStringList skipped = SummarySection(g_answers.boxes[1].strText, QStringLiteral("既にあるため飛ばしたファイル:"));
     QCOMPARE(skipped, nAnswer == IDNO ? QStringList{Dir("am.jpg")} : QStringList{});
+}
+
+void ApplyManyTest::existingResultsAreNamed_data()
+{
+    QTest::addColumn<int>("nExisting");  // of twelve photos, the first ones' results already there
+    QTest::addColumn<int>("nNamed");
+    QTest::addColumn<QString>("more");
+    QTest::newRow("one") << 1 << 1 << QString();
+    QTest::newRow("ten") << 10 << 10 << QString();
+    QTest::newRow("twelve") << 12 << 10 << QStringLiteral("ほか 2 件");
+}
+
+void ApplyManyTest::existingResultsAreNamed()
+{
+    QFETCH(int, nExisting);
+    QFETCH(int, nNamed);
+    QFETCH(QString, more);
+    std::vector<std::string> paths;
+    QStringList results;
+    for (int i = 0; i < 12; ++i) {
+        const QString strName = QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0'));
+        QVERIFY(QFile::copy(Dir("photo.jpg"), Dir(strName + ".jpg")));
+        paths.push_back(Path(strName + ".jpg"));
+        results << Dir(strName + "m.jpg");
+        if (i < nExisting)
+            WriteFileBytes(results.back().toStdString(), "earlier work");
+    }
+    CRetouchDlg& dlg = OpenDialog();
+    LoadByDrop(QStringLiteral("photo.jpg"));
+    SetFilesDialogAnswerer([&](const FileDialogRequest&) { return paths; });
+    g_answers.boxAnswers = {IDCANCEL};
+    ChooseMenuItemSoon(QStringLiteral("複数の写真に適用..."));
+    dlg.TrackSystemMenu(dlg.mapToGlobal(QPoint(10, 10)));
+
+    QCOMPARE(g_answers.boxes.size(), size_t(1));
+    QStringList expected = {QStringLiteral("保存先に同じ名前のファイルが %1 個あります。上書きしますか？").arg(nExisting), QString()};
+    expected << results.mid(0, nNamed);
+    if (!more.isEmpty())
+        expected << more;
+    QCOMPARE(QString::fromStdString(g_answers.boxes[0].strText).split(u'\n'), expected);
 }
 
 int main(int argc, char** argv)

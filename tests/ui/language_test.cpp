@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -217,6 +218,58 @@ private slots:
                      qPrintable(strTitle));
         }
         QVERIFY(m_boxes.empty());
+    }
+
+    // 複数の写真に適用...: the chooser's caption, the question naming the results already there,
+    // and the progress dialog wide enough to show its whole title beside the title bar's buttons.
+    void applyManyInTheWindowsLanguage()
+    {
+        const std::vector<std::string> chosen = {Dir("photo.jpg").toStdString()};
+        WriteFileBytes(Dir("photom.jpg").toStdString(), "earlier work");
+        std::string strChooserTitle;
+        SetFilesDialogAnswerer([&](const FileDialogRequest& request) {
+            strChooserTitle = request.strTitle;
+            return chosen;
+        });
+        QString strProgressTitle;
+        int nProgressWidth = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* pProgress = m_pDlg->findChild<QProgressDialog*>(); pProgress && pProgress->isVisible()) {
+                strProgressTitle = pProgress->windowTitle();
+                nProgressWidth = pProgress->width();
+            }
+        });
+        poll.start(1);
+        const QString strItem = QString::fromUtf8(English() ? "Apply to several photos..." : "複数の写真に適用...");
+        QTimer choose;
+        QObject::connect(&choose, &QTimer::timeout, [&] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!pMenu)
+                return;
+            choose.stop();
+            for (QAction* pAction : pMenu->actions())
+                if (pAction->text() == strItem)
+                    pAction->trigger();
+            pMenu->close();
+        });
+        choose.start(20);
+        m_pDlg->TrackSystemMenu(m_pDlg->mapToGlobal(QPoint(10, 10)));
+        poll.stop();
+        SetFilesDialogAnswerer({});
+
+        QCOMPARE(AfxText(strChooserTitle), QString::fromUtf8(English() ? "Choose the photos to apply the steps to"
+                                                                      : "適用する写真を選択"));
+        QCOMPARE(m_boxes.size(), size_t(2));  // the question, then the summary
+        QCOMPARE(QString::fromStdString(m_boxes[0].strText),
+                 QString::fromUtf8(English() ? "1 of the results would replace files that are already there. Replace them?"
+                                            : "保存先に同じ名前のファイルが 1 個あります。上書きしますか？") +
+                     "\n\n" + Dir("photom.jpg"));
+        QCOMPARE(strProgressTitle, QString::fromUtf8(English() ? "Apply to several photos" : "複数の写真に適用"));
+        QFont titleFont = m_pDlg->font();
+        titleFont.setBold(true);
+        QVERIFY2(nProgressWidth > QFontMetrics(titleFont).horizontalAdvance(strProgressTitle) + 3 * 24,
+                 qPrintable(QString::number(nProgressWidth)));
     }
 
     // The language changes the words only: the file saved is what the batch tool writes.
