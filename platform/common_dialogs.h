@@ -34,7 +34,7 @@ struct FileDialogRequest {
     // Told the full path of each file the user lands on before choosing; may be empty.
     std::function<void(const std::string&)> onCurrentFile;
     // The chooser's caption, translated when shown; empty: the toolkit's own ("Open").
-    std::string strTitle;
+    std::string strTitle = {};
 };
 
 using MessageBoxAnswerer = std::function<int(const MessageBoxRequest&)>;

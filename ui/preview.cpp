@@ -2,11 +2,14 @@
 // chosen scale. A pass shows its preview first, made band by band from the source; the
 // full-size working picture follows on a helper thread once the window is idle, or at once
 // when something needs it.
+#include <QFrame>
 #include <QPainter>
 #include <QPalette>
+#include <qdrawutil.h>
 
 #include "res/resource.h"
 #include "engine/preview_first.h"
+#include "ui/preview_fit.h"
 #include "ui/retouch_dlg.h"
 
 int CRetouchDlg::DrawPreview(int reprocess)
@@ -155,9 +158,20 @@ void CRetouchDlg::OnPaint()
     m_bInPaint = true;
     DrawPreview(0);
     m_bInPaint = false;
-    // The area's own frame is drawn over this by the control afterwards, as the etched
-    // static draws over the preview on Windows.
-    if (!m_preview.isNull() && m_engine.m_nHeight != 0)
-        if (QWidget* pArea = GetDlgItem(IDC_PICTURE))
-            pDC->drawImage(pArea->geometry().topLeft(), m_compareView.IsComparing() ? m_compareView.Surface() : m_preview);
+    auto* pArea = GetDlgItemAs<QFrame>(IDC_PICTURE);
+    if (!pArea)
+        return;
+    // The bands, the area's etched frame, then the picture over the frame. Drawn over the
+    // picture, as the etched static is on Windows, the frame hid the picture's edges.
+    const QPoint origin = pArea->geometry().topLeft();
+    const bool bPicture = !m_preview.isNull() && m_engine.m_nHeight != 0;
+    const QImage& surface = m_compareView.IsComparing() ? m_compareView.Surface() : m_preview;
+    if (bPicture)
+        pDC->drawImage(origin, surface);
+    qDrawShadeRect(pDC, pArea->geometry(), palette(), pArea->frameShadow() == QFrame::Sunken, pArea->lineWidth(),
+                   pArea->midLineWidth());
+    if (bPicture) {
+        const QRect device = DeviceRectOf(m_rectPicture, surface.devicePixelRatio()) & surface.rect();
+        pDC->drawImage(QPointF(origin) + QPointF(device.topLeft()) / surface.devicePixelRatio(), surface, device);
+    }
 }

@@ -1,5 +1,6 @@
 #include "ui/retouch_dlg.h"
 
+#include <QFrame>
 #include <QScreen>
 
 #include <algorithm>
@@ -124,6 +125,9 @@ bool CRetouchDlg::OnInitDialog()
         pSysMenu->AppendMenu(MF_STRING, IDM_REDO, "やり直す");
     }
     m_strCaption = windowTitle().toStdString();
+    // The preview area's frame is painted with the preview, under the picture (OnPaint).
+    if (auto* pArea = GetDlgItemAs<QFrame>(IDC_PICTURE))
+        pArea->setFrameShape(QFrame::NoFrame);
     MakeResizable();
     m_saveChoices = LoadSaveChoices(*m_pProfile);
     ApplySaveChoices();

@@ -8,6 +8,7 @@
 #include "settings/app_settings.h"
 #include "tests/support/test_files.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/preview_fit.h"
 
 class PreviewTest : public WindowFixture {
     Q_OBJECT
@@ -19,6 +20,8 @@ private slots:
     void openedPhotoShowsItsOwnResult();
     void previewIsUpright();
     void previewHasDevicePixels();
+    void wholePictureShowsOverTheFrame_data();
+    void wholePictureShowsOverTheFrame();
 };
 
 void PreviewTest::previewGeometry_data()
@@ -146,6 +149,41 @@ void PreviewTest::previewHasDevicePixels()
             for (int x = 100; x < 110; ++x)  // every column on a device pixel of its own
                 QCOMPARE(qGray(pImage->pixel(x, y)), x % 2 == 0 ? 255 : 0);
     }
+}
+
+void PreviewTest::wholePictureShowsOverTheFrame_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::newRow("fitted by height") << QSize(300, 400);
+    QTest::newRow("fitted by width") << QSize(640, 480);
+}
+
+void PreviewTest::wholePictureShowsOverTheFrame()
+{
+    // Run as it is and again at 150 % and 200 %, where the frame's lines are wider.
+    QFETCH(QSize, picture);
+    CRetouchDlg& dlg = OpenDialog();
+    QWidget* pArea = dlg.GetDlgItem(IDC_PICTURE);
+    pArea->resize(442, 387);
+    const qreal dpr = pArea->devicePixelRatioF();
+    for (std::unique_ptr<CBitmap>* pHolder : {&dlg.m_engine.m_pSource, &dlg.m_engine.m_pWork}) {
+        std::unique_ptr<DibImage> pDib = DibImage::Create(picture.width(), picture.height());
+        std::memset(pDib->Bits(), 0xFF, pDib->SizeBytes());
+        (*pHolder)->Attach(std::move(pDib));
+    }
+    dlg.m_engine.m_nWidth = picture.width();
+    dlg.m_engine.m_nHeight = picture.height();
+    dlg.DrawPreview(0);
+
+    // Every edge of the picture is on the screen, the frame around it where it leaves room.
+    const QImage painted = dlg.grab(pArea->geometry()).toImage();
+    const QRect device = DeviceRectOf(dlg.PreviewRect(), dpr);
+    const QPoint centre = device.center();
+    for (const QPoint& edge : {QPoint(centre.x(), device.top()), QPoint(centre.x(), device.bottom()),
+                               QPoint(device.left(), centre.y()), QPoint(device.right(), centre.y())})
+        QVERIFY2(painted.pixel(edge) == qRgb(255, 255, 255), qPrintable(QStringLiteral("%1, %2").arg(edge.x()).arg(edge.y())));
+    const QPoint band = device.left() > 0 ? QPoint(0, centre.y()) : QPoint(centre.x(), 0);
+    QVERIFY(painted.pixel(band) != dlg.palette().color(QPalette::Button).rgb());
 }
 
 int main(int argc, char** argv)
