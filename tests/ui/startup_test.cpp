@@ -28,6 +28,7 @@ class StartupTest : public WindowFixture {
     Q_OBJECT
 
 private slots:
+    void fixedTextsAsQuoted();
     void firstStartShowsDefaultsAndWritesAll22();
     void carriedThroughValuesWrittenBackUnchanged();
     void closingWritesTheSettingsFileOnce_data();
@@ -42,6 +43,36 @@ private slots:
     void exitWithoutAnythingOpened();
     void exitQuestionAfterAName();
 };
+
+// The three version texts differ on purpose, and the hint keeps its spelling (ドラック):
+// each is shown exactly as it has always been.
+void StartupTest::fixedTextsAsQuoted()
+{
+    CRetouchDlg& dlg = OpenDialog();
+    CAboutDlg about(&dlg);
+    about.Create();
+    QStringList aboutLabels;
+    for (QLabel* pLabel : about.findChildren<QLabel*>())
+        aboutLabels << pLabel->text();
+    QString strAboutItem;
+    for (const CMenu::Item& item : dlg.GetSystemMenu()->Items())
+        if (item.nId == IDM_ABOUTBOX)
+            strAboutItem = QString::fromStdString(item.strText);
+    const struct {
+        const char* pszWhere;
+        QString strShown;
+        const char* pszQuoted;
+    } texts[] = {
+        {"window caption", dlg.windowTitle(), "るめっと V1.06"},
+        {"drop hint", Item<QLabel>(IDC_HINT)->text(),
+         "ここにファイルをドラック＆ドロップするか、開くボタンでファイルを開いてください。"},
+        {"About caption", about.windowTitle(), "バージョン情報 るめっと"},
+        {"About version", aboutLabels.filter(QStringLiteral("Version")).value(0), "るめっと Version 1.0.0.1"},
+        {"About item", strAboutItem, "バージョン情報 Lumetto(&A)..."},
+    };
+    for (const auto& text : texts)
+        QVERIFY2(text.strShown == QString::fromUtf8(text.pszQuoted), text.pszWhere);
+}
 
 void StartupTest::firstStartShowsDefaultsAndWritesAll22()
 {
