@@ -141,7 +141,8 @@ int TitleWidth(const QWidget& dialog)
 {
     QFont font = dialog.font();
     font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.2);
     return QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + kTitleBarButtonsPx;
 }
 

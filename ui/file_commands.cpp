@@ -119,6 +119,10 @@ bool CRetouchDlg::LoadPicture()
         std::fprintf(stderr, "%s\n", strMessage.c_str());
         warnings.push_back(strMessage);
     };
+    struct SinkReset {
+        CImageEngine& engine;
+        ~SinkReset() { engine.m_onJpegMessage = nullptr; }  // however the decode ends
+    } sinkReset{m_engine};
     FollowedDecode loaded = FollowedDecode::Failed;
     try {
         loaded = DecodeFollowingIntoPreview(m_engine, [&] { return m_engine.LoadPicture(strPath, nDenom); },
@@ -127,7 +131,6 @@ bool CRetouchDlg::LoadPicture()
         // Out of memory or threads on the way: reported as a file that could not be read.
         m_engine.m_pSource->DeleteObject();
     }
-    m_engine.m_onJpegMessage = nullptr;
     m_openNotes.clear();
     for (const std::string& strWarning : warnings)
         m_openNotes << AfxText("壊れているおそれ: %1").arg(QString::fromStdString(strWarning));
