@@ -7,34 +7,11 @@
 #include <string>
 
 #include "cli/batch_options.h"
+#include "cli/effect_lists.h"
 #include "effects/effect_table.h"
 #include "tests/support/test_files.h"
 
 namespace {
-
-// ".BR sharp [:\fIDEPTH\fR]," ... ".BR glass [:\fIKIND\fR[,\fIDEPTH\fR]]."
-std::string ManPageEffects()
-{
-    std::string strText;
-    for (size_t e = 0; e < kEffectParams.size(); ++e) {
-        const EffectParams& effect = kEffectParams[e];
-        strText += std::string(".BR ") + effect.pszBatchName + " ";
-        for (size_t i = 0; i < effect.params.size(); ++i)
-            strText += std::string(i == 0 ? "[:" : "[,") + "\\fI" + effect.params[i].pszBatchName + "\\fR";
-        strText += std::string(effect.params.size(), ']');
-        strText += e + 1 == kEffectParams.size() ? ".\n" : ",\n";
-    }
-    return strText;
-}
-
-// "sharp: pencil: soft ...": a name with values is followed by its colon.
-std::string CompletionEffects()
-{
-    std::string strText;
-    for (const EffectParams& effect : kEffectParams)
-        strText += std::string(strText.empty() ? "" : " ") + effect.pszBatchName + (effect.params.empty() ? "" : ":");
-    return strText;
-}
 
 std::string Between(const std::string& strText, const std::string& strBefore, const std::string& strAfter)
 {
@@ -47,10 +24,24 @@ std::string Between(const std::string& strText, const std::string& strBefore, co
 
 TEST(EffectDocs, TheManualPageAndTheCompletionListTheTable)
 {
+    // The lists as the build fills them in, each entry in the form the page and bash take.
     const std::string strManPage = ReadFileBytes(LUMETTO_CLI_DIR "/lumetto-batch.1");
-    EXPECT_EQ(Between(strManPage, "\\fIEFFECT\\fR is one of\n", "Run\n"), ManPageEffects());
+    const std::string strList = Between(strManPage, "\\fIEFFECT\\fR is one of\n", "Run\n");
+    EXPECT_EQ(strList, ManPageEffectList() + "\n");
+    EXPECT_NE(strList.find(".BR sharp [:\\fIDEPTH\\fR],\n"), std::string::npos) << strList;
+    EXPECT_NE(strList.find(".BR soft ,\n"), std::string::npos) << strList;
+    EXPECT_NE(strList.find(".BR saturation [:\\fIHUE\\fR[,\\fISAT\\fR[,\\fIVAL\\fR]]],\n"), std::string::npos)
+        << strList;
     const std::string strCompletion = ReadFileBytes(LUMETTO_CLI_DIR "/lumetto-batch.bash");
-    EXPECT_EQ(Between(strCompletion, "-e|--effect)\n            COMPREPLY=($(compgen -W '", "'"), CompletionEffects());
+    const std::string strWords =
+        Between(strCompletion, "-e|--effect)\n            COMPREPLY=($(compgen -W '", "'");
+    EXPECT_EQ(strWords, CompletionEffectWords());
+    for (const EffectParams& effect : kEffectParams) {
+        EXPECT_NE(strList.find(std::string(".BR ") + effect.pszBatchName + " "), std::string::npos) << strList;
+        const std::string strWord = std::string(effect.pszBatchName) + (effect.params.empty() ? "" : ":");
+        EXPECT_NE((" " + strWords + " ").find(" " + strWord + " "), std::string::npos) << strWords;
+    }
+    EXPECT_EQ(strManPage.find('@'), std::string::npos) << "a placeholder left unfilled";
 }
 
 TEST(EffectDocs, EveryOptionOfTheHelpIsInTheManualPageAndTheCompletion)
