@@ -6,37 +6,33 @@
 #include <string>
 #include <vector>
 
-#include <libheif/heif.h>
-
+#include "engine/heif_library.h"
 #include "engine/nclx_profile.h"
 
 namespace {
 
+// Only called once LoadHeif has answered.
+const HeifApi& Heif()
+{
+    return *LoadHeif();
+}
+
 struct ContextFree {
-    void operator()(heif_context* p) const { heif_context_free(p); }
+    void operator()(heif_context* p) const { Heif().heif_context_free(p); }
 };
 struct HandleRelease {
-    void operator()(const heif_image_handle* p) const { heif_image_handle_release(p); }
+    void operator()(const heif_image_handle* p) const { Heif().heif_image_handle_release(p); }
 };
 struct ImageRelease {
-    void operator()(const heif_image* p) const { heif_image_release(p); }
+    void operator()(const heif_image* p) const { Heif().heif_image_release(p); }
 };
 struct OptionsFree {
-    void operator()(heif_decoding_options* p) const { heif_decoding_options_free(p); }
+    void operator()(heif_decoding_options* p) const { Heif().heif_decoding_options_free(p); }
 };
 struct NclxFree {
-    void operator()(heif_color_profile_nclx* p) const { heif_nclx_color_profile_free(p); }
+    void operator()(heif_color_profile_nclx* p) const { Heif().heif_nclx_color_profile_free(p); }
 };
 
-// The library loads its decoders once for the process and keeps them.
-void InitOnce()
-{
-    static const bool bDone = [] {
-        heif_init(nullptr);
-        return true;
-    }();
-    (void)bDone;
-}
 
 std::string Reason(const heif_error& error)
 {
@@ -45,26 +41,26 @@ std::string Reason(const heif_error& error)
 
 void TakeMetadata(const heif_image_handle* pHandle, DecodedPicture* pPicture)
 {
-    const int nBlocks = heif_image_handle_get_number_of_metadata_blocks(pHandle, nullptr);
+    const int nBlocks = Heif().heif_image_handle_get_number_of_metadata_blocks(pHandle, nullptr);
     if (nBlocks <= 0)
         return;
     std::vector<heif_item_id> ids(static_cast<size_t>(nBlocks));
-    const int nListed = heif_image_handle_get_list_of_metadata_block_IDs(pHandle, nullptr, ids.data(), nBlocks);
+    const int nListed = Heif().heif_image_handle_get_list_of_metadata_block_IDs(pHandle, nullptr, ids.data(), nBlocks);
     bool bExif = false, bXmp = false;
     size_t nTaken = 0;
     for (int i = 0; i < nListed; ++i) {
-        const std::string strType = heif_image_handle_get_metadata_type(pHandle, ids[i]);
-        const std::string strContent = heif_image_handle_get_metadata_content_type(pHandle, ids[i]);
+        const std::string strType = Heif().heif_image_handle_get_metadata_type(pHandle, ids[i]);
+        const std::string strContent = Heif().heif_image_handle_get_metadata_content_type(pHandle, ids[i]);
         const bool bIsExif = strType == "Exif" && !bExif;
         const bool bIsXmp = strType == "mime" && strContent == "application/rdf+xml" && !bXmp;
         if (!bIsExif && !bIsXmp)
             continue;
-        const size_t nSize = heif_image_handle_get_metadata_size(pHandle, ids[i]);
+        const size_t nSize = Heif().heif_image_handle_get_metadata_size(pHandle, ids[i]);
         // The cap before the bytes are read: a forged size costs nothing.
         if (nSize == 0 || nTaken + nSize > kMaxMetadataBytes)
             continue;
         std::vector<uint8_t> data(nSize);
-        if (heif_image_handle_get_metadata(pHandle, ids[i], data.data()).code != heif_error_Ok)
+        if (Heif().heif_image_handle_get_metadata(pHandle, ids[i], data.data()).code != heif_error_Ok)
             continue;
         nTaken += nSize;
         if (bIsExif) {
@@ -85,18 +81,18 @@ void TakeMetadata(const heif_image_handle* pHandle, DecodedPicture* pPicture)
 
 void TakeColour(const heif_image_handle* pHandle, DecodedPicture* pPicture)
 {
-    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(pHandle);
+    const heif_color_profile_type type = Heif().heif_image_handle_get_color_profile_type(pHandle);
     if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
-        const size_t nSize = heif_image_handle_get_raw_color_profile_size(pHandle);
+        const size_t nSize = Heif().heif_image_handle_get_raw_color_profile_size(pHandle);
         if (nSize == 0 || nSize > kMaxMetadataBytes)
             return;
         std::vector<uint8_t> profile(nSize);
-        if (heif_image_handle_get_raw_color_profile(pHandle, profile.data()).code == heif_error_Ok)
+        if (Heif().heif_image_handle_get_raw_color_profile(pHandle, profile.data()).code == heif_error_Ok)
             AddIccProfile(pPicture, profile.data(), nSize);
         return;
     }
     heif_color_profile_nclx* pRaw = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(pHandle, &pRaw).code != heif_error_Ok || !pRaw)
+    if (Heif().heif_image_handle_get_nclx_color_profile(pHandle, &pRaw).code != heif_error_Ok || !pRaw)
         return;
     const std::unique_ptr<heif_color_profile_nclx, NclxFree> pNclx(pRaw);
     switch (ClassifyNclx(pNclx->color_primaries, pNclx->transfer_characteristics)) {
@@ -125,34 +121,37 @@ void TakeColour(const heif_image_handle* pHandle, DecodedPicture* pPicture)
 DecodedPicture DecodeHeif(const uint8_t* pData, size_t nSize, const DecodeRequest& request)
 {
     DecodedPicture picture;
-    InitOnce();
-    const std::unique_ptr<heif_context, ContextFree> pContext(heif_context_alloc());
+    if (!LoadHeif()) {
+        picture.strError = "HEIF pictures need libheif (Debian package libheif1), which cannot be loaded";
+        return picture;
+    }
+    const std::unique_ptr<heif_context, ContextFree> pContext(Heif().heif_context_alloc());
     if (!pContext) {
         picture.strError = "not enough memory";
         return picture;
     }
     // The library refuses sides beyond this itself; the budget below counts their product.
-    heif_context_set_maximum_image_size_limit(pContext.get(), INT_MAX / 4);
+    Heif().heif_context_set_maximum_image_size_limit(pContext.get(), INT_MAX / 4);
     // Decoded on the calling thread: the library's own threads would hand their rows over by
     // locks no checker of ours can see, and the batch tool already spreads files over cores.
-    heif_context_set_max_decoding_threads(pContext.get(), 0);
-    heif_error error = heif_context_read_from_memory_without_copy(pContext.get(), pData, nSize, nullptr);
+    Heif().heif_context_set_max_decoding_threads(pContext.get(), 0);
+    heif_error error = Heif().heif_context_read_from_memory_without_copy(pContext.get(), pData, nSize, nullptr);
     if (error.code != heif_error_Ok) {
         picture.strError = Reason(error);
         return picture;
     }
     heif_image_handle* pRawHandle = nullptr;
-    error = heif_context_get_primary_image_handle(pContext.get(), &pRawHandle);
+    error = Heif().heif_context_get_primary_image_handle(pContext.get(), &pRawHandle);
     if (error.code != heif_error_Ok || !pRawHandle) {
         picture.strError = Reason(error);
         return picture;
     }
     const std::unique_ptr<const heif_image_handle, HandleRelease> pHandle(pRawHandle);
     // The stored size counts: the decoder makes all of it before any turn.
-    const int nStoredWidth = heif_image_handle_get_ispe_width(pHandle.get());
-    const int nStoredHeight = heif_image_handle_get_ispe_height(pHandle.get());
-    const int nWidth = heif_image_handle_get_width(pHandle.get());
-    const int nHeight = heif_image_handle_get_height(pHandle.get());
+    const int nStoredWidth = Heif().heif_image_handle_get_ispe_width(pHandle.get());
+    const int nStoredHeight = Heif().heif_image_handle_get_ispe_height(pHandle.get());
+    const int nWidth = Heif().heif_image_handle_get_width(pHandle.get());
+    const int nHeight = Heif().heif_image_handle_get_height(pHandle.get());
     if (nStoredWidth < 0 || nStoredHeight < 0 || nWidth <= 0 || nHeight <= 0 ||
         !WithinBudget(static_cast<uint64_t>(std::max(nStoredWidth, nWidth)),
                       static_cast<uint64_t>(std::max(nStoredHeight, nHeight)), request, &picture)) {
@@ -162,15 +161,15 @@ DecodedPicture DecodeHeif(const uint8_t* pData, size_t nSize, const DecodeReques
     }
     TakeMetadata(pHandle.get(), &picture);
     TakeColour(pHandle.get(), &picture);
-    const int nBits = heif_image_handle_get_luma_bits_per_pixel(pHandle.get());
+    const int nBits = Heif().heif_image_handle_get_luma_bits_per_pixel(pHandle.get());
     if (nBits > 8)
         picture.notes.insert(picture.notes.begin(), DepthNote(nBits));
-    if (heif_context_get_number_of_top_level_images(pContext.get()) > 1)
+    if (Heif().heif_context_get_number_of_top_level_images(pContext.get()) > 1)
         picture.notes.push_back("only the primary picture used");
 
-    const bool bAlpha = heif_image_handle_has_alpha_channel(pHandle.get()) != 0;
-    const bool bPremultiplied = heif_image_handle_is_premultiplied_alpha(pHandle.get()) != 0;
-    const std::unique_ptr<heif_decoding_options, OptionsFree> pOptions(heif_decoding_options_alloc());
+    const bool bAlpha = Heif().heif_image_handle_has_alpha_channel(pHandle.get()) != 0;
+    const bool bPremultiplied = Heif().heif_image_handle_is_premultiplied_alpha(pHandle.get()) != 0;
+    const std::unique_ptr<heif_decoding_options, OptionsFree> pOptions(Heif().heif_decoding_options_alloc());
     if (!pOptions) {
         picture.strError = "not enough memory";
         return picture;
@@ -178,7 +177,7 @@ DecodedPicture DecodeHeif(const uint8_t* pData, size_t nSize, const DecodeReques
     pOptions->ignore_transformations = request.bApplyTransforms ? 0 : 1;
     pOptions->convert_hdr_to_8bit = 1;
     heif_image* pRawImage = nullptr;
-    error = heif_decode_image(pHandle.get(), &pRawImage, heif_colorspace_RGB,
+    error = Heif().heif_decode_image(pHandle.get(), &pRawImage, heif_colorspace_RGB,
                               bAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, pOptions.get());
     const std::unique_ptr<const heif_image, ImageRelease> pImage(pRawImage);
     if (error.code != heif_error_Ok || !pImage) {
@@ -186,11 +185,11 @@ DecodedPicture DecodeHeif(const uint8_t* pData, size_t nSize, const DecodeReques
         return picture;
     }
     int nStride = 0;
-    const uint8_t* pPlane = heif_image_get_plane_readonly(pImage.get(), heif_channel_interleaved, &nStride);
-    const int nOutWidth = heif_image_get_width(pImage.get(), heif_channel_interleaved);
-    const int nOutHeight = heif_image_get_height(pImage.get(), heif_channel_interleaved);
+    const uint8_t* pPlane = Heif().heif_image_get_plane_readonly(pImage.get(), heif_channel_interleaved, &nStride);
+    const int nOutWidth = Heif().heif_image_get_width(pImage.get(), heif_channel_interleaved);
+    const int nOutHeight = Heif().heif_image_get_height(pImage.get(), heif_channel_interleaved);
     if (!pPlane || nOutWidth <= 0 || nOutHeight <= 0 ||
-        heif_image_get_bits_per_pixel_range(pImage.get(), heif_channel_interleaved) != 8 ||
+        Heif().heif_image_get_bits_per_pixel_range(pImage.get(), heif_channel_interleaved) != 8 ||
         uint64_t(nOutWidth) * uint64_t(nOutHeight) > static_cast<uint64_t>(request.nMaxPixels)) {
         picture.strError = "the HEIF file cannot be decoded: an unusual layout";
         return picture;

@@ -81,6 +81,9 @@ set(CPACK_DEBIAN_BATCH_PACKAGE_SOURCE lumetto)
 # out with the Japanese font, but the window starts without it; recipes the window saves
 # are run by lumetto-batch.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libheif is loaded when a HEIF file is met, so dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_BATCH_PACKAGE_DEPENDS libheif1)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS libheif1)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, qt6-translations-l10n, qt6-wayland")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SUGGESTS lumetto-batch)
 include(CPack)
