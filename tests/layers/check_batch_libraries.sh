@@ -1,7 +1,8 @@
 #!/bin/sh
-# The batch tool loads libjpeg, libexpat, the picture libraries (libheif, libpng, libwebp,
-# libtiff, and zlib under libpng), Little CMS for HEIF colour descriptions and the C and C++ runtimes, nothing of a window
-# kit: check_batch_libraries.sh PROGRAM
+# The batch tool loads libjpeg, libexpat, the picture libraries (libpng, libwebp, libtiff,
+# zlib under libpng; libheif only when it meets a HEIF file), Little CMS for HEIF colour
+# descriptions and the C and C++ runtimes, nothing of a window kit:
+# check_batch_libraries.sh PROGRAM
 needed=$(readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') || exit 1
 [ -n "$needed" ] || { echo "no libraries listed for $1"; exit 1; }
 status=0
