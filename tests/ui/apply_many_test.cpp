@@ -290,9 +290,6 @@ void ApplyManyTest::existingResultsAreNamed()
     QCOMPARE(QString::fromStdString(g_answers.boxes[0].strText).split(u'\n'), expected);
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<ApplyManyTest>(argc, argv);
-}
+LUMETTO_UI_TEST(apply_many, ApplyManyTest)
 
 #include "apply_many_test.moc"

@@ -116,10 +116,7 @@ void CommandLineTest::noDisplayEndsWithOneLine()
     }
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<CommandLineTest>(argc, argv);
-}
+LUMETTO_UI_TEST(command_line, CommandLineTest)
 
 #include "command_line_test.moc"
 

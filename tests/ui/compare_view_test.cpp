@@ -70,9 +70,6 @@ void CompareViewTest::holdToCompareShowsTheSource()
     QVERIFY(WorkMarked());
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<CompareViewTest>(argc, argv);
-}
+LUMETTO_UI_TEST(compare_view, CompareViewTest)
 
 #include "compare_view_test.moc"

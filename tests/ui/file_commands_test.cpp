@@ -448,9 +448,6 @@ void FileCommandsTest::unsavedChangesShowUntilSaved()
     QCOMPARE(g_answers.boxes[0].nType, unsigned(MB_YESNO));
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<FileCommandsTest>(argc, argv);
-}
+LUMETTO_UI_TEST(file_commands, FileCommandsTest)
 
 #include "file_commands_test.moc"

@@ -65,9 +65,6 @@ void LivePreviewTest::dragShowsEachPositionExactly()
     QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), pSlider->value()));
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<LivePreviewTest>(argc, argv);
-}
+LUMETTO_UI_TEST(live_preview, LivePreviewTest)
 
 #include "live_preview_test.moc"

@@ -136,9 +136,6 @@ void OpenFormatsTest::damagedPhotoWarnsOnceWhenOpened()
     QCOMPARE(TitleNote(dlg.windowTitle()), strWarning);
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<OpenFormatsTest>(argc, argv);
-}
+LUMETTO_UI_TEST(open_formats, OpenFormatsTest)
 
 #include "open_formats_test.moc"

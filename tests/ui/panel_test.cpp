@@ -196,9 +196,6 @@ void PanelTest::effectButtonsAreOneTabStop()
     QCOMPARE(focused(), IDCANCEL);
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<PanelTest>(argc, argv);
-}
+LUMETTO_UI_TEST(panel, PanelTest)
 
 #include "panel_test.moc"

@@ -186,9 +186,6 @@ void PreviewTest::wholePictureShowsOverTheFrame()
     QVERIFY(painted.pixel(band) != dlg.palette().color(QPalette::Button).rgb());
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<PreviewTest>(argc, argv);
-}
+LUMETTO_UI_TEST(preview, PreviewTest)
 
 #include "preview_test.moc"

@@ -44,9 +44,6 @@ void SizeTipTest::qualityTipGivesTheSizeSaveWrites()
     QCOMPARE(WorkBytes(), SharpenedBytes(QStringLiteral("photo.jpg"), 20));
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<SizeTipTest>(argc, argv);
-}
+LUMETTO_UI_TEST(size_tip, SizeTipTest)
 
 #include "size_tip_test.moc"

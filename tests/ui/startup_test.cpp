@@ -386,9 +386,6 @@ void StartupTest::exitQuestionAfterAName()
     QVERIFY(dlg.isHidden());
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<StartupTest>(argc, argv);
-}
+LUMETTO_UI_TEST(startup, StartupTest)
 
 #include "startup_test.moc"

@@ -137,9 +137,6 @@ void StepRecordTest::recipeCarriesTheSaveChoices()
     }
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<StepRecordTest>(argc, argv);
-}
+LUMETTO_UI_TEST(step_record, StepRecordTest)
 
 #include "step_record_test.moc"

@@ -131,9 +131,6 @@ void TypedValuesTest::enterRightAfterTypingSavesTheTypedValue()
     QCOMPARE(ReadFileBytes(Path("typed.jpg")), ReadFileBytes(Path("reference.jpg")));
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<TypedValuesTest>(argc, argv);
-}
+LUMETTO_UI_TEST(typed_values, TypedValuesTest)
 
 #include "typed_values_test.moc"

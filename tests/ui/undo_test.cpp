@@ -196,9 +196,6 @@ void UndoTest::undoTakesBackValuesAndEffects()
     QVERIFY(g_answers.boxes.size() == 1);  // the one carry-over question; undo asks nothing
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<UndoTest>(argc, argv);
-}
+LUMETTO_UI_TEST(undo, UndoTest)
 
 #include "undo_test.moc"

@@ -214,9 +214,6 @@ void ViewTest::titleNamesThePhotoAndItsSize()
     QCOMPARE(dlg.windowTitle(), QStringLiteral("るめっと V1.06 — photo.jpg[*] (64 × 48)"));
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<ViewTest>(argc, argv);
-}
+LUMETTO_UI_TEST(view, ViewTest)
 
 #include "view_test.moc"

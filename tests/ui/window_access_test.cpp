@@ -341,9 +341,6 @@ void WindowAccessTest::buttonTextsFitTheirButtons()
     }
 }
 
-int main(int argc, char** argv)
-{
-    return RunUiTest<WindowAccessTest>(argc, argv);
-}
+LUMETTO_UI_TEST(window_access, WindowAccessTest)
 
 #include "window_access_test.moc"

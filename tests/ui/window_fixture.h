@@ -97,3 +97,12 @@ int RunUiTest(int argc, char** argv)
     T test;
     return QTest::qExec(&test, argc, argv);
 }
+
+// The window's test classes share one program: each names itself once, and the program
+// runs the class its first argument names (test_ui NAME [Qt Test options]).
+using UiTestRun = int (*)(int argc, char** argv);
+bool RegisterUiTest(const char* pszName, UiTestRun run);
+
+#define LUMETTO_UI_TEST(name, Class)                                                            \
+    [[maybe_unused]] static const bool s_bRegistered##Class =                                    \
+        RegisterUiTest(#name, [](int argc, char** argv) { return RunUiTest<Class>(argc, argv); });
