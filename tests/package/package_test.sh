@@ -123,4 +123,8 @@ if command -v lintian >/dev/null 2>&1; then
   grep -v '^running with root privileges' "$work/lintian.log" || true
   [ "$status" = 0 ] || fail "lintian"
 fi
+skipped=""
+command -v hardening-check >/dev/null 2>&1 || skipped="$skipped hardening-check"
+command -v lintian >/dev/null 2>&1 || skipped="$skipped lintian"
+[ -z "$skipped" ] || echo "package test: not installed, so not run:$skipped (scripts/setup --all installs them)"
 echo "package test passed: $(basename "$batch_deb") $(basename "$window_deb")"
