@@ -31,6 +31,7 @@
 #include "settings/app_settings.h"
 #include "tests/support/format_files.h"
 #include "tests/support/test_files.h"
+#include "tests/ui/ui_tests.h"
 #include "tests/ui/window_events.h"
 #include "ui/about_dlg.h"
 #include "ui/retouch_dlg.h"
@@ -296,11 +297,13 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+namespace {
+
+int RunLanguageTest(int argc, char** argv)
 {
     // First argument: the language expected, taken away before Qt Test reads the rest.
     if (argc < 2 || (std::strcmp(argv[1], "en") != 0 && std::strcmp(argv[1], "ja") != 0)) {
-        std::fputs("usage: test_ui_language en|ja [Qt Test options]\n", stderr);
+        std::fputs("usage: test_ui language en|ja [Qt Test options]\n", stderr);
         return 2;
     }
     g_strExpected = argv[1];
@@ -316,5 +319,9 @@ int main(int argc, char** argv)
     LanguageTest test;
     return QTest::qExec(&test, nArgs, args.data());
 }
+
+[[maybe_unused]] const bool s_bRegistered = RegisterUiTest("language", RunLanguageTest);
+
+}  // namespace
 
 #include "language_test.moc"

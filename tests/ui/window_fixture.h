@@ -22,6 +22,7 @@
 #include "platform/common_dialogs.h"
 #include "platform/fonts.h"
 #include "platform/win_app.h"
+#include "tests/ui/ui_tests.h"
 #include "tests/ui/window_events.h"
 #include "ui/retouch_dlg.h"
 
@@ -98,11 +99,7 @@ int RunUiTest(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-// The window's test classes share one program: each names itself once, and the program
-// runs the class its first argument names (test_ui NAME [Qt Test options]).
-using UiTestRun = int (*)(int argc, char** argv);
-bool RegisterUiTest(const char* pszName, UiTestRun run);
-
+// Registers a test class of the fixture under a name: test_ui NAME [Qt Test options].
 #define LUMETTO_UI_TEST(name, Class)                                                            \
     [[maybe_unused]] static const bool s_bRegistered##Class =                                    \
         RegisterUiTest(#name, [](int argc, char** argv) { return RunUiTest<Class>(argc, argv); });
