@@ -31,7 +31,7 @@
 #include "settings/app_settings.h"
 #include "tests/support/format_files.h"
 #include "tests/support/test_files.h"
-#include "tests/ui/ui_tests.h"
+#include "tests/ui/test_registry.h"
 #include "tests/ui/window_events.h"
 #include "ui/about_dlg.h"
 #include "ui/retouch_dlg.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/ui_tests.h"
+#include "tests/ui/test_registry.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "platform/common_dialogs.h"
 #include "platform/fonts.h"
 #include "platform/win_app.h"
-#include "tests/ui/ui_tests.h"
+#include "tests/ui/test_registry.h"
 #include "tests/ui/window_events.h"
 #include "ui/retouch_dlg.h"
 
