@@ -11,13 +11,6 @@ namespace {
 
 constexpr const double* kSoft = fx::kSoftKernel;
 
-std::array<double, 9> SharpKernel(int nDepth)
-{
-    std::array<double, 9> k = std::to_array(fx::kSharpKernel);
-    fx::SharpKernelForDepth(nDepth, k.data());
-    return k;
-}
-
 // Runs the effect as the engine does, into a fresh all-black picture.
 std::unique_ptr<DibImage> Convolved(const DibImage& src, const double* pKernel)
 {

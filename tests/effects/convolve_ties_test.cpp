@@ -51,13 +51,6 @@ std::vector<std::vector<int>> Spreads(int nSum, int nParts)
     return {even, first, last};
 }
 
-std::array<double, 9> SharpKernel(int nDepth)
-{
-    std::array<double, 9> k = std::to_array(fx::kSharpKernel);
-    fx::SharpKernelForDepth(nDepth, k.data());
-    return k;
-}
-
 // Every (centre, four-edge sum) pair whose sum in thousandths, C × p - E × S, is a multiple
 // of 1000, each edge sum spread three ways over left, below, above and right.
 std::vector<Neighbourhood> SharpTies(int nCentre, int nEdge)

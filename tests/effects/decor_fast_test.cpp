@@ -15,7 +15,7 @@
 namespace {
 
 // The generator the painters here draw from.
-RandomGenerator g_random;
+RandomGenerator g_decorRandom;
 
 struct Size { int nWidth, nHeight; };
 
@@ -30,12 +30,12 @@ void ExpectSame(const DibImage& source, const Painter& fast, const Painter& plai
 {
     const auto pFast = Blank(source);
     const auto pPlain = Blank(source);
-    g_random.Seed(4242);
+    g_decorRandom.Seed(4242);
     fast(source.Bits(), pFast->Bits(), source.Width(), source.Height());
-    const int nAfterFast = g_random.Next();
-    g_random.Seed(4242);
+    const int nAfterFast = g_decorRandom.Next();
+    g_decorRandom.Seed(4242);
     plain(source.Bits(), pPlain->Bits(), source.Width(), source.Height());
-    const int nAfterPlain = g_random.Next();
+    const int nAfterPlain = g_decorRandom.Next();
     EXPECT_TRUE(SameBytes(*pFast, *pPlain))
         << pWhat << " " << nArg << " on " << source.Width() << "x" << source.Height();
     EXPECT_EQ(nAfterFast, nAfterPlain) << pWhat << " " << nArg << ": draws differ";
@@ -57,8 +57,8 @@ TEST(DecorFastPaths, BandFrameMatchesThePlainLoop)
         for (int nVariant : {0, 6, 7})
             for (int nBand : BandsFor(size))
                 ExpectSame(*pSrc,
-                           [&](auto s, auto d, int w, int h) { fx::PaintBandFrame(s, d, w, h, nBand, nVariant, g_random.Draw()); },
-                           [&](auto s, auto d, int w, int h) { fx::reference::PaintBandFrame(s, d, w, h, nBand, nVariant, g_random.Draw()); },
+                           [&](auto s, auto d, int w, int h) { fx::PaintBandFrame(s, d, w, h, nBand, nVariant, g_decorRandom.Draw()); },
+                           [&](auto s, auto d, int w, int h) { fx::reference::PaintBandFrame(s, d, w, h, nBand, nVariant, g_decorRandom.Draw()); },
                            "band variant/band", nVariant * 1000 + nBand);
     }
 }
@@ -91,9 +91,9 @@ TEST(DecorFastPaths, RoundFrameMatchesThePlainLoop)
 TEST(DecorFastPaths, GlassMatchesThePlainLoop)
 {
     std::vector<int> table(fx::kRandomTableSize);
-    g_random.Seed(77);
+    g_decorRandom.Seed(77);
     for (int& nEntry : table)
-        nEntry = g_random.Next();
+        nEntry = g_decorRandom.Next();
     table[0] = 32767;
     table[1] = 0;
     for (const Size& size : kOddSizes) {
@@ -122,7 +122,7 @@ TEST(DecorOpenCases, TooLowForTheFrameCopiesThePicture)
     for (const Case& c : cases) {
         const auto pSrc = RandomPicture(c.nWidth, c.nHeight, 9);
         const auto pDst = Blank(*pSrc);
-        fx::DrawFrame(pSrc->Bits(), pDst->Bits(), c.nWidth, c.nHeight, c.nKind, g_random.Draw());
+        fx::DrawFrame(pSrc->Bits(), pDst->Bits(), c.nWidth, c.nHeight, c.nKind, g_decorRandom.Draw());
         EXPECT_TRUE(SamePixels(*pSrc, *pDst)) << "kind " << c.nKind << " on " << c.nWidth << "x" << c.nHeight;
         EXPECT_TRUE(FillBytesClear(*pDst));
     }
@@ -134,14 +134,14 @@ TEST(DecorOpenCases, ExtremeShapesStayInBounds)
 {
     const Size shapes[] = {{1, 1}, {2, 2}, {3, 5}, {5, 4000}, {16, 100000}, {1, 70000}, {6000, 1}, {9000, 3}};
     std::vector<int> table(fx::kRandomTableSize);
-    g_random.Seed(5);
+    g_decorRandom.Seed(5);
     for (int& nEntry : table)
-        nEntry = g_random.Next();
+        nEntry = g_decorRandom.Next();
     for (const Size& size : shapes) {
         const auto pSrc = RandomPicture(size.nWidth, size.nHeight, 21);
         for (int nKind = 0; nKind <= 7; ++nKind) {
             const auto pDst = Blank(*pSrc);
-            fx::DrawFrame(pSrc->Bits(), pDst->Bits(), size.nWidth, size.nHeight, nKind, g_random.Draw());
+            fx::DrawFrame(pSrc->Bits(), pDst->Bits(), size.nWidth, size.nHeight, nKind, g_decorRandom.Draw());
             EXPECT_TRUE(FillBytesClear(*pDst)) << "frame kind " << nKind;
         }
         for (int nCount : {16, 12, 8})

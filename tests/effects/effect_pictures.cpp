@@ -1,5 +1,7 @@
 #include "tests/effects/effect_pictures.h"
 
+#include "effects/convolve.h"
+
 std::vector<fx::SimdIsa> SupportedIsas()
 {
     std::vector<fx::SimdIsa> isas;
@@ -23,4 +25,11 @@ std::vector<std::array<int, 2>> OddSizes()
 {
     return {{1, 1}, {2, 2}, {3, 3}, {1, 9}, {9, 1}, {3, 7}, {4, 4}, {5, 4}, {7, 5},
             {17, 3}, {37, 23}, {64, 6}, {101, 7}, {130, 5}, {200, 4}, {555, 3}, {1030, 4}};
+}
+
+std::array<double, 9> SharpKernel(int nDepth)
+{
+    std::array<double, 9> k = std::to_array(fx::kSharpKernel);
+    fx::SharpKernelForDepth(nDepth, k.data());
+    return k;
 }

@@ -32,3 +32,6 @@ void ExpectPathsAgree(const DibImage& src, Scalar runScalar, Vector runVector)
         EXPECT_TRUE(SameBytes(expected, actual, w));
     }
 }
+
+// The sharp kernel for a depth, as the engine sets it.
+std::array<double, 9> SharpKernel(int nDepth);
