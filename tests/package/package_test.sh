@@ -105,10 +105,18 @@ status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/window/usr/bin/Lumetto" 2>"$work/nodisplay" || status=$?
 [ "$status" = 1 ] && grep -q '^no display: Lumetto' "$work/nodisplay" || fail "the packaged Lumetto does not start"
 
+# The checking tools that only scripts/setup --all installs run where they are installed;
+# the last line names those that were not.
+skipped=""
+for tool in hardening-check lintian; do
+  command -v "$tool" >/dev/null 2>&1 || skipped="$skipped $tool"
+done
+installed() { [[ " $skipped " != *" $1 "* ]]; }
+
 # Both programs as hardened as Debian's own, with no compiler's version string left in them.
 for binary in "$work/window/usr/bin/Lumetto" "$work/batch/usr/bin/lumetto-batch"; do
   program=$(basename "$binary")
-  if command -v hardening-check >/dev/null 2>&1; then
+  if installed hardening-check; then
     # Bookworm's C start-up files carry no IBT/SHSTK mark, so no program linked there gets
     # one; the landing pads -fcf-protection puts in the code are checked instead.
     out=$(hardening-check --nocfprotection "$binary" 2>&1) || fail "hardening-check $program: $out"
@@ -117,14 +125,11 @@ for binary in "$work/window/usr/bin/Lumetto" "$work/batch/usr/bin/lumetto-batch"
   if readelf -S "$binary" | grep -q '\.comment'; then fail "$program keeps a .comment section"; fi
 done
 
-if command -v lintian >/dev/null 2>&1; then
+if installed lintian; then
   status=0
   lintian --pedantic --fail-on error,warning "$batch_deb" "$window_deb" >"$work/lintian.log" 2>&1 || status=$?
   grep -v '^running with root privileges' "$work/lintian.log" || true
   [ "$status" = 0 ] || fail "lintian"
 fi
-skipped=""
-command -v hardening-check >/dev/null 2>&1 || skipped="$skipped hardening-check"
-command -v lintian >/dev/null 2>&1 || skipped="$skipped lintian"
 [ -z "$skipped" ] || echo "package test: not installed, so not run:$skipped (scripts/setup --all installs them)"
 echo "package test passed: $(basename "$batch_deb") $(basename "$window_deb")"
