@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/heif_items.h"
 #include "engine/heif_library.h"
 #include "engine/nclx_profile.h"
 
@@ -158,6 +159,18 @@ DecodedPicture DecodeHeif(const uint8_t* pData, size_t nSize, const DecodeReques
         if (picture.strError.empty())
             picture.strError = "the HEIF file states no size";
         return picture;
+    }
+    // libheif would make these canvases at the stated size before it checks anything.
+    HeifLayout layout;
+    if (ReadHeifLayout(pData, nSize, &layout)) {
+        for (const HeifCanvas& canvas : layout.canvases)
+            if (!WithinBudget(canvas.nWidth, canvas.nHeight, request, &picture))
+                return picture;
+        if (layout.bLoop || layout.bNested) {
+            picture.strError = layout.bLoop ? "the HEIF file cannot be decoded: its pictures refer to each other in a loop"
+                                            : "the HEIF file cannot be decoded: a grid or overlay of derived pictures";
+            return picture;
+        }
     }
     TakeMetadata(pHandle.get(), &picture);
     TakeColour(pHandle.get(), &picture);

@@ -324,6 +324,48 @@ TEST_F(PictureFormats, HostileFilesAreRefusedWithAReason)
     EXPECT_EQ(strReason, "not a picture Lumetto can open (JPEG, HEIC/HEIF, PNG, WebP, TIFF, BMP, PPM)");
 }
 
+// libheif makes a grid's or an overlay's canvas at the size its data states, whatever size the
+// picture declares, and a grid of derived pictures makes a whole canvas for each tile. The
+// encoder here writes each picture as a one-tile grid (item 2, its data in idat, its tile
+// item 1), so patching the grid's data, its reference or its tile's type makes each kind.
+TEST_F(PictureFormats, HeifCanvasesAreCountedBeforeTheyAreMade)
+{
+    ASSERT_TRUE(WriteTestHeic(m_dir.Path("grid.heic"), kWidth, kHeight, Pattern));
+    const std::string strGrid = ReadFileBytes(m_dir.Path("grid.heic"));
+    std::string strReason;
+    ASSERT_TRUE(m_engine.LoadPicture(m_dir.Path("grid.heic"), 1, &strReason)) << strReason;
+
+    const size_t nData = strGrid.find("idat") + 4;  // version, flags, rows, columns, width, height
+    const size_t nTile = strGrid.find("dimg") + 8;  // from, count, to
+    ASSERT_EQ(strGrid.substr(nData, 4), std::string("\0\0\0\0", 4));
+    ASSERT_EQ(strGrid.substr(nTile - 4, 6), std::string("\0\2\0\1\0\1", 6));
+    const size_t nTileType = strGrid.find("hvc1", strGrid.find("iinf"));
+    ASSERT_NE(nTileType, std::string::npos);
+    std::string strWide = strGrid, strLooped = strGrid, strNested = strGrid;
+    strWide.replace(nData + 4, 4, "\xFF\xFF\xFF\xFF");
+    strLooped[nTile + 1] = 2;
+    strNested.replace(nTileType, 4, "iden");
+    WriteFileBytes(m_dir.Path("wide.heic"), strWide);
+    WriteFileBytes(m_dir.Path("looped.heic"), strLooped);
+    WriteFileBytes(m_dir.Path("nested.heic"), strNested);
+
+    const struct {
+        std::string strPath;
+        std::string strReason;
+    } cases[] = {
+        {m_dir.Path("wide.heic"), "the picture is too large: 65535 × 65535"},
+        {m_dir.Path("looped.heic"), "the HEIF file cannot be decoded: its pictures refer to each other in a loop"},
+        {m_dir.Path("nested.heic"), "the HEIF file cannot be decoded: a grid or overlay of derived pictures"},
+        {std::string(LUMETTO_TEST_DATA) + "/heif_overlay_in_grid.heic", "the picture is too large: 35557 × 20573"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strPath);
+        strReason.clear();
+        EXPECT_FALSE(m_engine.LoadPicture(c.strPath, 1, &strReason));
+        EXPECT_EQ(strReason, c.strReason);
+    }
+}
+
 // EXIF, XMP and the ICC profile of each format reach the saved JPEG as a JPEG's do: the
 // orientation upright, the position gone when asked, checked with exiftool.
 TEST_F(PictureFormats, MetadataReachesTheSavedJpeg)
