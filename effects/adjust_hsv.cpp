@@ -63,7 +63,7 @@ std::unique_ptr<uint32_t[]> BuildHsvLevels(const HsvFactors& factors)
     return pLevels;
 }
 
-void BuildHsvTurns(const HsvFactors& factors, HsvTurns& turns)
+void BuildHsvTurns(const HsvFactors& factors, uint32_t (&turns)[256])
 {
     // The channel table of HsvToRgb, sector by sector.
     static constexpr uint32_t kChoices[6] = {
@@ -76,7 +76,15 @@ void BuildHsvTurns(const HsvFactors& factors, HsvTurns& turns)
         int f = 6 * h - 512 * ((i + 1) / 2);
         if (i % 2 == 1)
             f = -f;
-        turns.entries[nHue] = uint32_t(f) | uint32_t(i) << 9 | kChoices[i];
+        turns[nHue] = uint32_t(f) | uint32_t(i) << 9 | kChoices[i];
+    }
+}
+
+void BuildHsvScales(const HsvFactors& factors, HsvTables& tables)
+{
+    for (int n = 0; n < 256; ++n) {
+        tables.scaledValue[n] = static_cast<uint16_t>(ScaleChannel(n, factors.dVal));
+        tables.scaledSaturation[n] = static_cast<uint16_t>(ScaleChannel(n, factors.dSat));
     }
 }
 
@@ -115,15 +123,20 @@ HsvPixel AdjustHsvWith(const SimdKernels& kernels, const uint8_t* pSrc, uint8_t*
     if (nHeight < 1 || nWidth < 1)
         return {};  // nothing to convert
     const HsvFactors factors = HsvFactorsFor(nHueDegrees, nSaturation, nValue);
-    const std::unique_ptr<uint32_t[]> pLevels = BuildHsvLevels(factors);
-    if (!pLevels)  // no memory for the table: the plain loop needs none
-        return reference::AdjustHsv(pSrc, pDst, nWidth, nHeight, nHueDegrees, nSaturation, nValue);
-    HsvTurns turns;
-    BuildHsvTurns(factors, turns);
+    std::unique_ptr<uint32_t[]> pLevels;
+    if (kernels.bHsvRowsReadLevels) {
+        pLevels = BuildHsvLevels(factors);
+        if (!pLevels)  // no memory for the table: the plain loop needs none
+            return reference::AdjustHsv(pSrc, pDst, nWidth, nHeight, nHueDegrees, nSaturation, nValue);
+    }
+    HsvTables tables;
+    tables.pLevels = pLevels.get();
+    tables.dShift = factors.dShift;
+    BuildHsvTurns(factors, tables.turns);
+    BuildHsvScales(factors, tables);
     const size_t nStride = DibStride(nWidth);
     ForEachPlainBand(pSrc, pDst, nHeight, nStride, [&](const uint8_t* pIn, uint8_t* pOut, int nRows) {
-        kernels.pfnAdjustHsvRows(pIn, pOut, nWidth, nRows, nStride, pLevels.get(), factors.dShift,
-                                 turns.entries);
+        kernels.pfnAdjustHsvRows(pIn, pOut, nWidth, nRows, nStride, tables);
     });
     // The engine keeps the last pixel's values; one more scalar conversion gives them.
     const uint8_t* pLast = DibRow(pSrc, nStride, nHeight - 1) + 3 * size_t(nWidth - 1);

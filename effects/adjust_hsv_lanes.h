@@ -62,9 +62,9 @@ inline void AdjustHsvRow(const uint8_t* __restrict pIn, uint8_t* __restrict pOut
 }
 
 void AdjustHsvRows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, size_t nStride,
-                   const uint32_t* pLevels, double dShift, const uint32_t* pTurns)
+                   const HsvTables& tables)
 {
     for (int i = 0; i < nHeight; ++i)
-        AdjustHsvRow(LaneRow(pSrc, nStride, i), LaneRow(pDst, nStride, i), nWidth, pLevels, dShift,
-                     pTurns);
+        AdjustHsvRow(LaneRow(pSrc, nStride, i), LaneRow(pDst, nStride, i), nWidth, tables.pLevels, tables.dShift,
+                     tables.turns);
 }

@@ -20,13 +20,21 @@ std::unique_ptr<uint32_t[]> BuildHsvLevels(const HsvFactors& factors);
 // Index: a pixel's hue before the turn: the turned hue's ramp f | sector << 9 | choices,
 // the choices saying which of value and mid each channel takes in that sector (else low).
 // Used where per-lane shifts are missing (SSE2); wider sets work it out in the lanes.
-struct HsvTurns {
-    uint32_t entries[256];
-};
 constexpr uint32_t kRedIsValue = 1u << 12, kRedIsMid = 1u << 13;
 constexpr uint32_t kGreenIsValue = 1u << 14, kGreenIsMid = 1u << 15;
 constexpr uint32_t kBlueIsValue = 1u << 16, kBlueIsMid = 1u << 17;
 
-void BuildHsvTurns(const HsvFactors& factors, HsvTurns& turns);
+// What one call's rows share. AVX-512 looks the scaled value (by max) and the scaled
+// saturation (by saturation) up in registers: its gather costs more than the sums around it.
+struct HsvTables {
+    const uint32_t* pLevels = nullptr;  // kHsvLevelsEntries
+    double dShift = 0.0;
+    uint32_t turns[256] = {};
+    uint16_t scaledValue[256] = {};
+    uint16_t scaledSaturation[256] = {};
+};
+
+void BuildHsvTurns(const HsvFactors& factors, uint32_t (&turns)[256]);
+void BuildHsvScales(const HsvFactors& factors, HsvTables& tables);
 
 }  // namespace fx

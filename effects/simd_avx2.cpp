@@ -26,6 +26,7 @@ constinit const SimdKernels kKernels = {
     .pfnConvolve3x3Rows = Convolve3x3Rows,
     .pfnPencilRows = PencilRows,
     .pfnAdjustHsvRows = AdjustHsvRows,
+    .bHsvRowsReadLevels = true,
     .pfnAutoLevelsExtremes = AutoLevelsExtremes,
     .pfnAutoLevelsStretch = AutoLevelsStretch,
 };

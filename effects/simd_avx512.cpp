@@ -24,6 +24,7 @@ namespace fx::avx512 {
 constexpr bool kTurnsFromTable = false;
 
 #include "effects/adjust_hsv_lanes.h"
+#include "effects/adjust_hsv_avx512.h"
 #include "effects/auto_levels_lanes.h"
 #include "effects/convolve_lanes.h"
 #include "effects/pencil_lanes.h"
@@ -31,7 +32,8 @@ constexpr bool kTurnsFromTable = false;
 constinit const SimdKernels kKernels = {
     .pfnConvolve3x3Rows = Convolve3x3Rows,
     .pfnPencilRows = PencilRows,
-    .pfnAdjustHsvRows = AdjustHsvRows,
+    .pfnAdjustHsvRows = AdjustHsvRowsWritten,
+    .bHsvRowsReadLevels = false,
     .pfnAutoLevelsExtremes = AutoLevelsExtremes,
     .pfnAutoLevelsStretch = AutoLevelsStretch,
 };

@@ -11,14 +11,16 @@
 
 namespace fx {
 
+struct HsvTables;
+
 struct SimdKernels {
     void (*pfnConvolve3x3Rows)(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
                                size_t nStride, const double* pKernel);
     void (*pfnPencilRows)(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
                           size_t nStride, int nEdge, int nDensity);
     void (*pfnAdjustHsvRows)(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight,
-                             size_t nStride, const uint32_t* pLevels, double dShift,
-                             const uint32_t* pTurns);
+                             size_t nStride, const HsvTables& tables);
+    bool bHsvRowsReadLevels;  // whether they read tables.pLevels, 256 KB made for each call
     void (*pfnAutoLevelsExtremes)(const uint8_t* pSrc, int nWidth, int nHeight, size_t nStride,
                                   uint8_t* pMax, uint8_t* pMin);
     // Every row given, interior columns only (the extremes above take rows 1..H-2).

@@ -30,31 +30,40 @@ inline int SpanEnd(int i, int n, int s)
 #define LUMETTO_ROW_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
 
-// Adds one source row into the column sums; a flat loop the compiler vectorises.
-LUMETTO_ROW_CLONES void AddRow(const uint8_t* pRow, uint32_t* pSums, size_t nBytes)
+// Adds one source row, or two, into the column sums; flat loops the compiler vectorises.
+template <typename Sum>
+LUMETTO_ROW_CLONES void AddRow(const uint8_t* pRow, Sum* pSums, size_t nBytes)
 {
     for (size_t i = 0; i < nBytes; ++i)
-        pSums[i] += pRow[i];
+        pSums[i] = static_cast<Sum>(pSums[i] + pRow[i]);
 }
 
-}  // namespace
-
-void ReduceRows(const PreviewSpans& spans, int nFirst, int nLast, const std::function<const uint8_t*(int)>& rowAt,
-                uint8_t* pOut, size_t nOutStride)
+template <typename Sum>
+LUMETTO_ROW_CLONES void AddTwoRows(const uint8_t* pRow, const uint8_t* pNext, Sum* pSums, size_t nBytes)
 {
-    if (spans.columnStart.empty())
-        return;
+    for (size_t i = 0; i < nBytes; ++i)
+        pSums[i] = static_cast<Sum>(pSums[i] + (pRow[i] + pNext[i]));
+}
+
+template <typename Sum>
+void ReduceRowsSummingIn(const PreviewSpans& spans, int nFirst, int nLast,
+                         const std::function<const uint8_t*(int)>& rowAt, uint8_t* pOut, size_t nOutStride)
+{
     const int nOutWidth = spans.OutWidth();
     // Only the columns the spans reach are summed.
     const int nFirstColumn = spans.columnStart.front();
     const size_t nRowBytes = static_cast<size_t>(spans.columnEnd.back() - nFirstColumn) * 3;
-    std::vector<uint32_t> sums(nRowBytes);
+    const size_t nSkip = static_cast<size_t>(nFirstColumn) * 3;
+    std::vector<Sum> sums(nRowBytes);
     for (int oy = nFirst; oy < nLast; ++oy) {
         const int nTop = spans.rowStart[oy];
         const int nBottom = spans.rowEnd[oy];
-        std::fill(sums.begin(), sums.end(), 0u);
-        for (int y = nTop; y < nBottom; ++y)
-            AddRow(rowAt(y) + static_cast<size_t>(nFirstColumn) * 3, sums.data(), nRowBytes);
+        std::fill(sums.begin(), sums.end(), Sum(0));
+        int y = nTop;
+        for (; y + 1 < nBottom; y += 2)
+            AddTwoRows(rowAt(y) + nSkip, rowAt(y + 1) + nSkip, sums.data(), nRowBytes);
+        if (y < nBottom)
+            AddRow(rowAt(y) + nSkip, sums.data(), nRowBytes);
 
         const uint64_t nRows = static_cast<uint64_t>(nBottom - nTop);
         uint8_t* pDst = pOut + static_cast<size_t>(oy) * nOutStride;
@@ -72,6 +81,23 @@ void ReduceRows(const PreviewSpans& spans, int nFirst, int nLast, const std::fun
             pDst[3] = 0xFF;
         }
     }
+}
+
+}  // namespace
+
+void ReduceRows(const PreviewSpans& spans, int nFirst, int nLast, const std::function<const uint8_t*(int)>& rowAt,
+                uint8_t* pOut, size_t nOutStride)
+{
+    if (spans.columnStart.empty())
+        return;
+    int nMostRows = 0;
+    for (int oy = nFirst; oy < nLast; ++oy)
+        nMostRows = std::max(nMostRows, spans.rowEnd[oy] - spans.rowStart[oy]);
+    // Column sums of up to 257 rows fit 16 bits: half the memory each added row passes over.
+    if (nMostRows <= 257)
+        ReduceRowsSummingIn<uint16_t>(spans, nFirst, nLast, rowAt, pOut, nOutStride);
+    else
+        ReduceRowsSummingIn<uint32_t>(spans, nFirst, nLast, rowAt, pOut, nOutStride);
 }
 
 void ReducePreview(const uint8_t* pBits, int nWidth, int nHeight, const PreviewSpans& spans, uint8_t* pOut,

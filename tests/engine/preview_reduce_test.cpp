@@ -43,3 +43,31 @@ TEST(PreviewReduce, EnlargingRepeatsPixelsAndSizesNeverOverrun)
     }
     EXPECT_EQ(out[60], 0x55);  // nothing written past the last row
 }
+
+// Column sums are kept in 16 bits up to 257 rows a box and in 32 beyond; rows are added two
+// at a time with a last odd one. White at the top, so a sum that wrapped would show.
+TEST(PreviewReduce, TallBoxesAverageExactlyWhateverTheirHeight)
+{
+    for (const int nBoxRows : {3, 257, 258, 1001}) {
+        SCOPED_TRACE(nBoxRows);
+        const int nWidth = 5, nHeight = 2 * nBoxRows;
+        std::unique_ptr<DibImage> pDib = DibImage::Create(nWidth, nHeight);
+        uint64_t nSums[2][3] = {};
+        for (int i = 0; i < nHeight; ++i) {
+            uint8_t* pRow = DibRow(pDib->Bits(), pDib->Stride(), i);
+            const int oy = i < nBoxRows ? 1 : 0;  // memory row 0 is the picture's bottom
+            for (int x = 0; x < nWidth; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const uint8_t v = oy == 0 ? 255 : static_cast<uint8_t>((i * 37 + x * 11 + c * 5) % 256);
+                    pRow[3 * x + c] = v;
+                    nSums[oy][c] += v;
+                }
+        }
+        std::vector<uint8_t> out(2 * 4, 0);
+        ReducePreview(pDib->Bits(), nWidth, nHeight, out.data(), 1, 2, 4);
+        const uint64_t nCount = uint64_t(nBoxRows) * nWidth;
+        for (int oy = 0; oy < 2; ++oy)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(out[4 * oy + c], (nSums[oy][c] + nCount / 2) / nCount) << "row " << oy << " channel " << c;
+    }
+}
