@@ -30,19 +30,29 @@ inline int SpanEnd(int i, int n, int s)
 #define LUMETTO_ROW_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
 
-// Adds one source row, or two, into the column sums; flat loops the compiler vectorises.
+// Adds one source row, or two (pNext not null), into the column sums: flat loops the compiler
+// vectorises, inlined into each clone below (neither compiler clones a template).
 template <typename Sum>
-LUMETTO_ROW_CLONES void AddRow(const uint8_t* pRow, Sum* pSums, size_t nBytes)
+inline __attribute__((always_inline)) void AddRowsTo(const uint8_t* pRow, const uint8_t* pNext, Sum* pSums,
+                                                     size_t nBytes)
 {
-    for (size_t i = 0; i < nBytes; ++i)
-        pSums[i] = static_cast<Sum>(pSums[i] + pRow[i]);
+    if (pNext) {
+        for (size_t i = 0; i < nBytes; ++i)
+            pSums[i] = static_cast<Sum>(pSums[i] + (pRow[i] + pNext[i]));
+    } else {
+        for (size_t i = 0; i < nBytes; ++i)
+            pSums[i] = static_cast<Sum>(pSums[i] + pRow[i]);
+    }
 }
 
-template <typename Sum>
-LUMETTO_ROW_CLONES void AddTwoRows(const uint8_t* pRow, const uint8_t* pNext, Sum* pSums, size_t nBytes)
+LUMETTO_ROW_CLONES void AddRows(const uint8_t* pRow, const uint8_t* pNext, uint16_t* pSums, size_t nBytes)
 {
-    for (size_t i = 0; i < nBytes; ++i)
-        pSums[i] = static_cast<Sum>(pSums[i] + (pRow[i] + pNext[i]));
+    AddRowsTo(pRow, pNext, pSums, nBytes);
+}
+
+LUMETTO_ROW_CLONES void AddRows(const uint8_t* pRow, const uint8_t* pNext, uint32_t* pSums, size_t nBytes)
+{
+    AddRowsTo(pRow, pNext, pSums, nBytes);
 }
 
 template <typename Sum>
@@ -61,9 +71,9 @@ void ReduceRowsSummingIn(const PreviewSpans& spans, int nFirst, int nLast,
         std::fill(sums.begin(), sums.end(), Sum(0));
         int y = nTop;
         for (; y + 1 < nBottom; y += 2)
-            AddTwoRows(rowAt(y) + nSkip, rowAt(y + 1) + nSkip, sums.data(), nRowBytes);
+            AddRows(rowAt(y) + nSkip, rowAt(y + 1) + nSkip, sums.data(), nRowBytes);
         if (y < nBottom)
-            AddRow(rowAt(y) + nSkip, sums.data(), nRowBytes);
+            AddRows(rowAt(y) + nSkip, nullptr, sums.data(), nRowBytes);
 
         const uint64_t nRows = static_cast<uint64_t>(nBottom - nTop);
         uint8_t* pDst = pOut + static_cast<size_t>(oy) * nOutStride;
