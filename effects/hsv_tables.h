@@ -17,9 +17,8 @@ constexpr int kHsvLevelsEntries = 256 * 256;
 // Null when the memory cannot be had (nothing is thrown).
 std::unique_ptr<uint32_t[]> BuildHsvLevels(const HsvFactors& factors);
 
-// Index: a pixel's hue before the turn: the turned hue's ramp f | sector << 9 | choices,
-// the choices saying which of value and mid each channel takes in that sector (else low).
-// Used where per-lane shifts are missing (SSE2); wider sets work it out in the lanes.
+// The choices of a turns entry: which of value and mid each channel takes in the turned
+// hue's sector (else low).
 constexpr uint32_t kRedIsValue = 1u << 12, kRedIsMid = 1u << 13;
 constexpr uint32_t kGreenIsValue = 1u << 14, kGreenIsMid = 1u << 15;
 constexpr uint32_t kBlueIsValue = 1u << 16, kBlueIsMid = 1u << 17;
@@ -29,6 +28,8 @@ constexpr uint32_t kBlueIsValue = 1u << 16, kBlueIsMid = 1u << 17;
 struct HsvTables {
     const uint32_t* pLevels = nullptr;  // kHsvLevelsEntries
     double dShift = 0.0;
+    // Index: a pixel's hue before the turn: the turned hue's ramp f | sector << 9 | choices.
+    // Used where per-lane shifts are missing (SSE2); wider sets work it out in the lanes.
     uint32_t turns[256] = {};
     uint16_t scaledValue[256] = {};
     uint16_t scaledSaturation[256] = {};
