@@ -63,8 +63,9 @@ std::unique_ptr<uint32_t[]> BuildHsvLevels(const HsvFactors& factors)
     return pLevels;
 }
 
-void BuildHsvTurns(const HsvFactors& factors, uint32_t (&turns)[256])
+void BuildHsvTables(const HsvFactors& factors, HsvTables& tables)
 {
+    tables.dShift = factors.dShift;
     // The channel table of HsvToRgb, sector by sector.
     static constexpr uint32_t kChoices[6] = {
         kRedIsValue | kGreenIsMid, kRedIsMid | kGreenIsValue, kGreenIsValue | kBlueIsMid,
@@ -76,12 +77,9 @@ void BuildHsvTurns(const HsvFactors& factors, uint32_t (&turns)[256])
         int f = 6 * h - 512 * ((i + 1) / 2);
         if (i % 2 == 1)
             f = -f;
-        turns[nHue] = uint32_t(f) | uint32_t(i) << 9 | kChoices[i];
+        tables.turns[nHue] = uint32_t(f) | uint32_t(i) << 9 | kChoices[i];
+        tables.turnedRamps[nHue] = static_cast<uint16_t>(uint32_t(f) | uint32_t(i) << 9);
     }
-}
-
-void BuildHsvScales(const HsvFactors& factors, HsvTables& tables)
-{
     for (int n = 0; n < 256; ++n) {
         tables.scaledValue[n] = static_cast<uint16_t>(ScaleChannel(n, factors.dVal));
         tables.scaledSaturation[n] = static_cast<uint16_t>(ScaleChannel(n, factors.dSat));
@@ -130,10 +128,8 @@ HsvPixel AdjustHsvWith(const SimdKernels& kernels, const uint8_t* pSrc, uint8_t*
             return reference::AdjustHsv(pSrc, pDst, nWidth, nHeight, nHueDegrees, nSaturation, nValue);
     }
     HsvTables tables;
+    BuildHsvTables(factors, tables);
     tables.pLevels = pLevels.get();
-    tables.dShift = factors.dShift;
-    BuildHsvTurns(factors, tables.turns);
-    BuildHsvScales(factors, tables);
     const size_t nStride = DibStride(nWidth);
     ForEachPlainBand(pSrc, pDst, nHeight, nStride, [&](const uint8_t* pIn, uint8_t* pOut, int nRows) {
         kernels.pfnAdjustHsvRows(pIn, pOut, nWidth, nRows, nStride, tables);

@@ -1,8 +1,8 @@
 // The saturation effect's rows written out for AVX-512, sixteen pixels a vector: the steps of
 // adjust_hsv_lanes.h, whose notes prove them exact, without its gathers. On AMD's Zen 4 a
 // sixteen-lane gather costs about as much as all the other arithmetic of those pixels, so the
-// scaled value and saturation are looked up in registers and the turn is worked out in the
-// lanes. Included by simd_avx512.cpp inside namespace fx::avx512.
+// turned hue's ramp and sector, the scaled value and the scaled saturation are looked up in
+// registers instead. Included by simd_avx512.cpp inside namespace fx::avx512.
 
 namespace {
 
@@ -52,12 +52,13 @@ struct WordTable {
 };
 
 struct ScaleTables {
+    WordTable turn;
     WordTable value;
     WordTable saturation;
 };
 
 // Up to sixteen pixels; the bytes beyond nPixels are neither read nor written.
-inline void AdjustHsvPixels(const uint8_t* pIn, uint8_t* pOut, int nPixels, __m512d shift, const ScaleTables& scales)
+inline void AdjustHsvPixels(const uint8_t* pIn, uint8_t* pOut, int nPixels, const ScaleTables& scales)
 {
     // A whole vector where the row still has 64 bytes; masked only at the row's end.
     const __mmask64 bytes = nPixels >= 16 ? __mmask64(0xFFFFFFFFFFFF) : (__mmask64(1) << (3 * nPixels)) - 1;
@@ -77,18 +78,10 @@ inline void AdjustHsvPixels(const uint8_t* pIn, uint8_t* pOut, int nPixels, __m5
     const __m512i nHue = _mm512_and_si512(
         _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(nNum), _mm512_cvtepi32_ps(nDen))), _mm512_set1_epi32(255));
 
-    // The turn in doubles, as the reference adds it, then HsvToRgb's sector and ramp. A gather
-    // from the turn table would cost more than all of this.
-    const __m256i hLow = _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(nHue)), shift));
-    const __m256i hHigh =
-        _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(nHue, 1)), shift));
-    const __m512i h = _mm512_and_si512(_mm512_inserti64x4(_mm512_castsi256_si512(hLow), hHigh, 1), _mm512_set1_epi32(255));
-    const __m512i h6 = _mm512_add_epi32(_mm512_slli_epi32(h, 2), _mm512_slli_epi32(h, 1));
-    const __m512i sector = _mm512_srli_epi32(h6, 8);
-    const __m512i ramp = _mm512_sub_epi32(
-        h6, _mm512_slli_epi32(_mm512_srli_epi32(_mm512_add_epi32(sector, _mm512_set1_epi32(1)), 1), 9));
-    const __mmask16 odd = _mm512_test_epi32_mask(sector, _mm512_set1_epi32(1));
-    const __m512i f = _mm512_mask_sub_epi32(ramp, odd, _mm512_setzero_si512(), ramp);
+    // The turned hue's ramp and sector, from the per-call turn table held in registers.
+    const __m512i turn = scales.turn.Lookup(nHue);
+    const __m512i f = _mm512_and_si512(turn, _mm512_set1_epi32(511));
+    const __m512i sector = _mm512_srli_epi32(turn, 9);
 
     // Saturation trunc(255 d / max + 0.5) is floor((510 d + max) / (2 max)), taken in float as
     // the hue is: both below 2^18, and a quotient that is not whole lies at least 1/510 from
@@ -127,13 +120,13 @@ inline void AdjustHsvPixels(const uint8_t* pIn, uint8_t* pOut, int nPixels, __m5
 void AdjustHsvRowsWritten(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight, size_t nStride,
                           const HsvTables& tables)
 {
-    const __m512d shift = _mm512_set1_pd(tables.dShift);
-    const ScaleTables scales{WordTable(tables.scaledValue), WordTable(tables.scaledSaturation)};
+    const ScaleTables scales{WordTable(tables.turnedRamps), WordTable(tables.scaledValue),
+                             WordTable(tables.scaledSaturation)};
     for (int i = 0; i < nHeight; ++i) {
         const uint8_t* pIn = LaneRow(pSrc, nStride, i);
         uint8_t* pOut = LaneRow(pDst, nStride, i);
         for (int x = 0; x < nWidth; x += 16)
-            AdjustHsvPixels(pIn + 3 * size_t(x), pOut + 3 * size_t(x), nWidth - x, shift, scales);
+            AdjustHsvPixels(pIn + 3 * size_t(x), pOut + 3 * size_t(x), nWidth - x, scales);
     }
 }
 

@@ -23,19 +23,20 @@ constexpr uint32_t kRedIsValue = 1u << 12, kRedIsMid = 1u << 13;
 constexpr uint32_t kGreenIsValue = 1u << 14, kGreenIsMid = 1u << 15;
 constexpr uint32_t kBlueIsValue = 1u << 16, kBlueIsMid = 1u << 17;
 
-// What one call's rows share. AVX-512 looks the scaled value (by max) and the scaled
-// saturation (by saturation) up in registers: its gather costs more than the sums around it.
+// What one call's rows share. AVX-512 holds the three 16-bit tables in registers: its gathers
+// cost more than the sums around them.
 struct HsvTables {
     const uint32_t* pLevels = nullptr;  // kHsvLevelsEntries
     double dShift = 0.0;
     // Index: a pixel's hue before the turn: the turned hue's ramp f | sector << 9 | choices.
-    // Used where per-lane shifts are missing (SSE2); wider sets work it out in the lanes.
+    // Used where per-lane shifts are missing (SSE2); AVX2 works it out in the lanes.
     uint32_t turns[256] = {};
-    uint16_t scaledValue[256] = {};
-    uint16_t scaledSaturation[256] = {};
+    uint16_t turnedRamps[256] = {};        // the turns entries' ramp and sector alone
+    uint16_t scaledValue[256] = {};        // by max
+    uint16_t scaledSaturation[256] = {};   // by saturation
 };
 
-void BuildHsvTurns(const HsvFactors& factors, uint32_t (&turns)[256]);
-void BuildHsvScales(const HsvFactors& factors, HsvTables& tables);
+// All but pLevels, which only some sets read.
+void BuildHsvTables(const HsvFactors& factors, HsvTables& tables);
 
 }  // namespace fx
