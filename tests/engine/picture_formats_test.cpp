@@ -346,6 +346,16 @@ TEST_F(PictureFormats, HeifCanvasesAreCountedBeforeTheyAreMade)
     strLooped[nTile + 1] = 2;
     strNested.replace(nTileType, 4, "iden");
     WriteFileBytes(m_dir.Path("wide.heic"), strWide);
+    // The same grid data read from its place in the file instead of from idat: the grid's
+    // location (item 2, construction method 1, offset 0, 8 bytes) made method 0 at that place.
+    const std::string strInIdat("\0\2\0\1\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\x08", 20);
+    const size_t nLocation = strWide.find(strInIdat);
+    ASSERT_NE(nLocation, std::string::npos);
+    std::string strFromFile = strWide;
+    const char at[4] = {char(nData >> 24), char(nData >> 16), char(nData >> 8), char(nData)};
+    strFromFile.replace(nLocation, strInIdat.size(),
+                        std::string("\0\2\0\0\0\0\0\0\0\0\0\1", 12) + std::string(at, 4) + std::string("\0\0\0\x08", 4));
+    WriteFileBytes(m_dir.Path("wide_in_file.heic"), strFromFile);
     WriteFileBytes(m_dir.Path("looped.heic"), strLooped);
     WriteFileBytes(m_dir.Path("nested.heic"), strNested);
 
@@ -354,6 +364,7 @@ TEST_F(PictureFormats, HeifCanvasesAreCountedBeforeTheyAreMade)
         std::string strReason;
     } cases[] = {
         {m_dir.Path("wide.heic"), "the picture is too large: 65535 × 65535"},
+        {m_dir.Path("wide_in_file.heic"), "the picture is too large: 65535 × 65535"},
         {m_dir.Path("looped.heic"), "the HEIF file cannot be decoded: its pictures refer to each other in a loop"},
         {m_dir.Path("nested.heic"), "the HEIF file cannot be decoded: a grid or overlay of derived pictures"},
         {std::string(LUMETTO_TEST_DATA) + "/heif_overlay_in_grid.heic", "the picture is too large: 35557 × 20573"},
