@@ -1,7 +1,7 @@
 // What a HEIF file's item table says about its derived pictures (grids and overlays), read
 // before libheif decodes anything. libheif makes a derived picture's whole canvas at the size
-// the file states, whatever size the picture itself declares, and it follows references from
-// picture to picture without noticing a loop.
+// the file states, whatever size the picture itself declares, and not every build of it
+// notices references that lead back to a picture being made.
 #pragma once
 
 #include <cstddef>
