@@ -208,6 +208,72 @@ void SharpIntRow(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt
     }
 }
 
+// Where C, E and 1000 share a large factor g (depths 0, 20, 25, 50 and 75 among others),
+// T / g = c x + e s4 fits 16-bit lanes, and floor(T / 1000) is floor((T / g) / (1000 / g)).
+// That quotient is a high product and a shift: with K = 16 + nShift and nMagic =
+// ceil(2^K / d) = (2^K + err) / d, t × nMagic / 2^K = t / d + t err / (d 2^K), which stays
+// below the next whole number as long as t err < 2^K, since t / d is at most 1 - 1/d
+// below it.
+struct ShortSharp {
+    int16_t nCentre, nEdge;  // C / g and E / g
+    uint16_t nDivisor;       // 1000 / g
+    uint16_t nMagic;
+    int nShift;
+};
+
+inline bool ShortSharpFor(int nCentre, int nEdge, ShortSharp& w)
+{
+    int g = 1000;
+    for (int v : {nCentre < 0 ? -nCentre : nCentre, nEdge < 0 ? -nEdge : nEdge}) {
+        int a = g, b = v;
+        while (b != 0) {
+            const int r = a % b;
+            a = b;
+            b = r;
+        }
+        g = a;
+    }
+    const int c = nCentre / g, e = nEdge / g, d = 1000 / g;
+    // Bytes x in 0..255, edge sums s4 in 0..1020: the extremes lie at the corners.
+    int nLow = 0, nHigh = 0;
+    for (int x : {0, 255})
+        for (int s4 : {0, 1020}) {
+            const int t = c * x + e * s4;
+            nLow = t < nLow ? t : nLow;
+            nHigh = t > nHigh ? t : nHigh;
+        }
+    if (d < 2 || nLow < -32768 || nHigh > 32767)
+        return false;
+    for (int nShift = 0; nShift < 16; ++nShift) {
+        const long long nPower = 1LL << (16 + nShift);
+        const long long nMagic = (nPower + d - 1) / d;
+        if (nMagic <= 65535 && nHigh * (nMagic * d - nPower) < nPower) {
+            w = {static_cast<int16_t>(c), static_cast<int16_t>(e), static_cast<uint16_t>(d),
+                 static_cast<uint16_t>(nMagic), nShift};
+            return true;
+        }
+    }
+    return false;
+}
+
+// SharpIntRow for short weights: the same bytes and flags.
+inline void SharpShortRow(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
+                          const uint8_t* __restrict pAbove, uint8_t* __restrict pOut,
+                          uint8_t* __restrict pTie, size_t nCount, ShortSharp w)
+{
+    const uint8_t* pLeft = pAt - 3;
+    for (size_t n = 0; n < nCount; ++n) {
+        const uint16_t s4 = static_cast<uint16_t>(pLeft[n] + pBelow[n] + pAbove[n] + pAt[n + 3]);
+        int16_t t = static_cast<int16_t>(w.nCentre * pAt[n] + w.nEdge * s4);
+        t = t < 0 ? 0 : t;
+        const uint16_t q = static_cast<uint16_t>(
+            static_cast<uint16_t>((static_cast<uint32_t>(t) * w.nMagic) >> 16) >> w.nShift);
+        pOut[n] = static_cast<uint8_t>(q > 255 ? 255 : q);
+        pTie[n] = static_cast<uint8_t>((static_cast<uint16_t>(t) == static_cast<uint16_t>(q * w.nDivisor)) &
+                                       (static_cast<uint16_t>(q - 1) <= 254));
+    }
+}
+
 // Soft: 1000 × the sum is 110 × S for the nine bytes' sum S <= 2295, so the byte is
 // floor(11 S / 100) with 11 S <= 25245: 16-bit lanes. A tie is S a multiple of 100 (not 0,
 // where every product is 0 and the sum exact).
@@ -340,14 +406,70 @@ inline size_t ListTies(const uint32_t* pMask, size_t nBlocks, int32_t* pList)
     return nTies;
 }
 
-// One 32-lane block of sharp at n, lanes in live. 16-bit lanes hold the centre x and the
-// edge sum s4; vpmaddwd makes T = C x + E s4 in 32 bits, in the order of the unpack (lanes
-// 0..3 and 4..7 of each 128-bit part), which vpackusdw undoes.
-template <bool kTail>
+// The byte floor(T / 1000) and the tie flag of 32 lanes from the centre x and the edge
+// sum s4, in 16-bit lanes. T = C x + E s4 in 32 bits through vpmaddwd, in the order of the
+// unpack (lanes 0..3 and 4..7 of each 128-bit part), which vpackusdw undoes.
+struct WideSharpLanes {
+    __m512i vPair, vCentre16, vEdge16;
+
+    WideSharpLanes(int nCentre, int nEdge)
+        : vPair(_mm512_set1_epi32(static_cast<int>((static_cast<uint32_t>(static_cast<uint16_t>(nEdge)) << 16) |
+                                                   static_cast<uint16_t>(nCentre)))),
+          vCentre16(_mm512_set1_epi16(static_cast<short>(nCentre))),
+          vEdge16(_mm512_set1_epi16(static_cast<short>(nEdge)))
+    {
+    }
+
+    __attribute__((always_inline)) __mmask32 Quotient(__m512i x, __m512i s4, __m512i& q) const
+    {
+        const __m512 vThousandth = _mm512_set1_ps(0.001f);
+        // |T| < 2^24: exact in floats, and its truncated product by 0.001f is floor(T / 1000)
+        // for 0 <= T < 256000 (see SharpIntRow); negative T gives 0 or less.
+        const __m512i qLo = _mm512_cvttps_epi32(_mm512_mul_ps(
+            _mm512_cvtepi32_ps(_mm512_madd_epi16(_mm512_unpacklo_epi16(x, s4), vPair)), vThousandth));
+        const __m512i qHi = _mm512_cvttps_epi32(_mm512_mul_ps(
+            _mm512_cvtepi32_ps(_mm512_madd_epi16(_mm512_unpackhi_epi16(x, s4), vPair)), vThousandth));
+        // Held to 0..65535 here and to 0..255 in the narrowing.
+        q = _mm512_packus_epi32(qLo, qHi);
+        // For q in 1..255, 0 <= T - 1000 q < 1000: T is a multiple of 1000 exactly when the
+        // two agree in their low 16 bits, which 16-bit products give.
+        const __m512i t16 = _mm512_add_epi16(_mm512_mullo_epi16(x, vCentre16), _mm512_mullo_epi16(s4, vEdge16));
+        const __mmask32 inRange = _mm512_cmple_epu16_mask(_mm512_sub_epi16(q, _mm512_set1_epi16(1)),
+                                                           _mm512_set1_epi16(254));
+        return _mm512_mask_cmpeq_epi16_mask(inRange, t16, _mm512_mullo_epi16(q, _mm512_set1_epi16(1000)));
+    }
+};
+
+// The same from T / g in 16-bit lanes (see ShortSharp).
+struct ShortSharpLanes {
+    __m512i vCentre, vEdge, vMagic, vDivisor;
+    __m128i vShift;
+
+    explicit ShortSharpLanes(const ShortSharp& w)
+        : vCentre(_mm512_set1_epi16(w.nCentre)), vEdge(_mm512_set1_epi16(w.nEdge)),
+          vMagic(_mm512_set1_epi16(static_cast<short>(w.nMagic))),
+          vDivisor(_mm512_set1_epi16(static_cast<short>(w.nDivisor))), vShift(_mm_cvtsi32_si128(w.nShift))
+    {
+    }
+
+    __attribute__((always_inline)) __mmask32 Quotient(__m512i x, __m512i s4, __m512i& q) const
+    {
+        // A negative T / g gives the byte 0, as 0 does.
+        const __m512i t = _mm512_max_epi16(
+            _mm512_add_epi16(_mm512_mullo_epi16(x, vCentre), _mm512_mullo_epi16(s4, vEdge)), _mm512_setzero_si512());
+        q = _mm512_srl_epi16(_mm512_mulhi_epu16(t, vMagic), vShift);
+        const __mmask32 inRange = _mm512_cmple_epu16_mask(_mm512_sub_epi16(q, _mm512_set1_epi16(1)),
+                                                           _mm512_set1_epi16(254));
+        return _mm512_mask_cmpeq_epi16_mask(inRange, t, _mm512_mullo_epi16(q, vDivisor));
+    }
+};
+
+// One 32-lane block of sharp at n, lanes in live: its bytes, and its tie mask.
+template <bool kTail, class Lanes>
 __attribute__((always_inline)) inline uint32_t SharpBlock(
     const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
     const uint8_t* __restrict pAbove, uint8_t* __restrict pOut, size_t n, __mmask32 live,
-    __m512i vPair, __m512i vCentre16, __m512i vEdge16)
+    const Lanes& lanes)
 {
     auto load = [&](const uint8_t* p) {
         if constexpr (kTail)
@@ -358,44 +480,27 @@ __attribute__((always_inline)) inline uint32_t SharpBlock(
     const __m512i x = load(pAt + n);
     const __m512i s4 = _mm512_add_epi16(_mm512_add_epi16(load(pAt + n - 3), load(pBelow + n)),
                                         _mm512_add_epi16(load(pAbove + n), load(pAt + n + 3)));
-    const __m512 vThousandth = _mm512_set1_ps(0.001f);
-    // |T| < 2^24: exact in floats, and its truncated product by 0.001f is floor(T / 1000)
-    // for 0 <= T < 256000 (see SharpIntRow); negative T gives 0 or less.
-    const __m512i qLo = _mm512_cvttps_epi32(_mm512_mul_ps(
-        _mm512_cvtepi32_ps(_mm512_madd_epi16(_mm512_unpacklo_epi16(x, s4), vPair)), vThousandth));
-    const __m512i qHi = _mm512_cvttps_epi32(_mm512_mul_ps(
-        _mm512_cvtepi32_ps(_mm512_madd_epi16(_mm512_unpackhi_epi16(x, s4), vPair)), vThousandth));
-    // Held to 0..65535 here and to 0..255 in the narrowing.
-    const __m512i q = _mm512_packus_epi32(qLo, qHi);
+    __m512i q;
+    const __mmask32 tie = lanes.Quotient(x, s4, q);
     if constexpr (kTail)
         _mm256_mask_storeu_epi8(pOut + n, live, _mm512_cvtusepi16_epi8(q));
     else
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(pOut + n), _mm512_cvtusepi16_epi8(q));
-    // For q in 1..255, 0 <= T - 1000 q < 1000: T is a multiple of 1000 exactly when the
-    // two agree in their low 16 bits, which 16-bit products give.
-    const __m512i t16 = _mm512_add_epi16(_mm512_mullo_epi16(x, vCentre16), _mm512_mullo_epi16(s4, vEdge16));
-    const __mmask32 inRange = _mm512_cmple_epu16_mask(_mm512_sub_epi16(q, _mm512_set1_epi16(1)),
-                                                       _mm512_set1_epi16(254));
-    const __mmask32 tie = _mm512_mask_cmpeq_epi16_mask(
-        inRange, t16, _mm512_mullo_epi16(q, _mm512_set1_epi16(1000)));
     return kTail ? (tie & live) : tie;
 }
 
 // One strip of sharp: the integer bytes, then the tied lanes' double sums.
+template <class Lanes>
 inline void SharpStripVector(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
                              const uint8_t* __restrict pAbove, uint8_t* __restrict pOut,
                              uint32_t* __restrict pMask, int32_t* __restrict pList,
-                             size_t nCount, int nCentre, int nEdge, double dCentre, double dEdge)
+                             size_t nCount, const Lanes& lanes, double dCentre, double dEdge)
 {
-    const __m512i vPair = _mm512_set1_epi32(static_cast<int>(
-        (static_cast<uint32_t>(static_cast<uint16_t>(nEdge)) << 16) | static_cast<uint16_t>(nCentre)));
-    const __m512i vCentre16 = _mm512_set1_epi16(static_cast<short>(nCentre));
-    const __m512i vEdge16 = _mm512_set1_epi16(static_cast<short>(nEdge));
     size_t n = 0, b = 0;
     for (; n + 32 <= nCount; n += 32, ++b)
-        pMask[b] = SharpBlock<false>(pBelow, pAt, pAbove, pOut, n, ~__mmask32(0), vPair, vCentre16, vEdge16);
+        pMask[b] = SharpBlock<false>(pBelow, pAt, pAbove, pOut, n, ~__mmask32(0), lanes);
     if (n < nCount)
-        pMask[b++] = SharpBlock<true>(pBelow, pAt, pAbove, pOut, n, LiveLanes(nCount - n), vPair, vCentre16, vEdge16);
+        pMask[b++] = SharpBlock<true>(pBelow, pAt, pAbove, pOut, n, LiveLanes(nCount - n), lanes);
     const size_t nTies = ListTies(pMask, b, pList);
     const __m512d vdCentre = _mm512_set1_pd(dCentre), vdEdge = _mm512_set1_pd(dEdge);
     const __m512i vLow = _mm512_set1_epi32(0xFF);
@@ -652,8 +757,14 @@ void SharpIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStrid
     alignas(64) uint32_t mask[kTieBlocks];
     alignas(64) int32_t list[kTieStrip + 16];
     const bool bPairs = nCentre >= -32768 && nCentre <= 32767 && nEdge >= -32768 && nEdge <= 32767;
+    const WideSharpLanes wideLanes(nCentre, nEdge);
 #elif defined(__AVX2__)
     alignas(64) int32_t list[kTieStrip + 8];
+#endif
+    ShortSharp shortWeights{};
+    const bool bShort = ShortSharpFor(nCentre, nEdge, shortWeights);
+#if defined(__AVX512F__) && defined(__AVX512BW__)
+    const ShortSharpLanes shortLanes(shortWeights);
 #endif
     // The products by byte value, so a tie costs four additions.
     alignas(64) double edge[256], centre[256];
@@ -670,14 +781,22 @@ void SharpIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStrid
             const size_t nCount = nEnd - j0 < kTieStrip ? nEnd - j0 : kTieStrip;
 #if defined(__AVX512F__) && defined(__AVX512BW__)
             // vpmaddwd takes the weights as 16-bit numbers (depths 0..100: up to 3500).
+            if (kFlagTies && bShort) {
+                SharpStripVector(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, mask, list, nCount,
+                                 shortLanes, dCentre, dEdge);
+                continue;
+            }
             if (kFlagTies && bPairs) {
                 SharpStripVector(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, mask, list, nCount,
-                                 nCentre, nEdge, dCentre, dEdge);
+                                 wideLanes, dCentre, dEdge);
                 continue;
             }
 #endif
-            SharpIntRow<kFlagTies>(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, nCount,
-                                   static_cast<float>(nCentre), static_cast<float>(nEdge));
+            if (bShort)
+                SharpShortRow(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, nCount, shortWeights);
+            else
+                SharpIntRow<kFlagTies>(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, nCount,
+                                       static_cast<float>(nCentre), static_cast<float>(nEdge));
 #if !(defined(__AVX512F__) && defined(__AVX512BW__)) && defined(__AVX2__)
             if (kFlagTies && bDenseTies) {
                 const size_t nTies = ListFlaggedLanes(tie, nCount, list);

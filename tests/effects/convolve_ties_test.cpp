@@ -109,6 +109,30 @@ TEST(ConvolveTies, EverySharpDepthOnItsTiesAndOnRandomPictures)
     }
 }
 
+// Every centre byte with every four-edge sum, ties or not: the quotient by 1000 (or by a
+// divisor of it, where the weights share a factor with it) must be exact across the range.
+TEST(ConvolveTies, EveryCentreWithEveryEdgeSum)
+{
+    std::vector<Neighbourhood> cells;
+    for (int p = 0; p < 256; ++p) {
+        for (int s = 0; s <= 4 * 255; ++s) {
+            const std::vector<int> v = Spreads(s, 4)[0];
+            Neighbourhood n{};
+            n[1][0] = uint8_t(v[0]);
+            n[0][1] = uint8_t(v[1]);
+            n[1][1] = uint8_t(p);
+            n[2][1] = uint8_t(v[2]);
+            n[1][2] = uint8_t(v[3]);
+            cells.push_back(n);
+        }
+    }
+    const std::unique_ptr<DibImage> pAll = PictureOf(cells);
+    for (int d : {0, 20, 25, 37, 50, 75, 100}) {
+        SCOPED_TRACE(testing::Message() << "depth " << d);
+        ExpectKernelAgrees(*pAll, SharpKernel(d));
+    }
+}
+
 // The kernel before any depth is set (the values of depth 100, exact in doubles, so ties
 // there need no double sum), and the same nudged one step: no longer exact, so its ties must.
 TEST(ConvolveTies, TheInitialSharpKernelAndOneNudgedOffItsDecimals)
