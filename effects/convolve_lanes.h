@@ -489,43 +489,55 @@ __attribute__((always_inline)) inline uint32_t SharpBlock(
     return kTail ? (tie & live) : tie;
 }
 
+// The double sums of a strip's tied lanes, over its blocks' masks. Ties are dense enough
+// (at depth 50 a third of all runs of 8 lanes hold one) that redoing every run of 8 with a
+// tie from plain loads measured faster than listing the tied lanes and gathering their bytes.
+inline void FixSharpEights(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
+                           const uint8_t* __restrict pAbove, uint8_t* __restrict pOut,
+                           const uint32_t* pMask, size_t nBlocks, size_t nCount, double dCentre, double dEdge)
+{
+    const __m512d vdCentre = _mm512_set1_pd(dCentre), vdEdge = _mm512_set1_pd(dEdge);
+    const uint8_t* pFlags = reinterpret_cast<const uint8_t*>(pMask);  // lanes 8 e .. 8 e + 7
+    const size_t nEights = 4 * nBlocks;
+    for (size_t e0 = 0; e0 < nEights; e0 += 64) {
+        const __mmask64 live = nEights - e0 >= 64 ? ~__mmask64(0) : (__mmask64(1) << (nEights - e0)) - 1;
+        const __m512i flags = _mm512_maskz_loadu_epi8(live, pFlags + e0);
+        for (uint64_t tied = _mm512_test_epi8_mask(flags, flags); tied != 0; tied &= tied - 1) {
+            const size_t e = e0 + static_cast<size_t>(__builtin_ctzll(tied));
+            const size_t n = 8 * e;
+            // The last run may pass the strip's end: its loads stop there (bytes n - 3 .. n + 3 of the
+            // live lanes are all in the row).
+            const bool bWhole = n + 8 <= nCount;
+            const __mmask16 bytes = bWhole ? __mmask16(0xFF) : __mmask16((1u << (nCount - n)) - 1);
+            auto load = [&](const uint8_t* p) {
+                return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(
+                    bWhole ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)) : _mm_maskz_loadu_epi8(bytes, p)));
+            };
+            // The sharp sum's order: left, below, centre, above, right.
+            __m512d acc = _mm512_mul_pd(load(pAt + n - 3), vdEdge);
+            acc = _mm512_add_pd(acc, _mm512_mul_pd(load(pBelow + n), vdEdge));
+            acc = _mm512_add_pd(acc, _mm512_mul_pd(load(pAt + n), vdCentre));
+            acc = _mm512_add_pd(acc, _mm512_mul_pd(load(pAbove + n), vdEdge));
+            acc = _mm512_add_pd(acc, _mm512_mul_pd(load(pAt + n + 3), vdEdge));
+            // Ties are k in 1..255 and the double sum lies within 1e-5 of k: truncation alone.
+            _mm_mask_storeu_epi8(pOut + n, pFlags[e], _mm256_cvtepi32_epi8(_mm512_cvttpd_epi32(acc)));
+        }
+    }
+}
+
 // One strip of sharp: the integer bytes, then the tied lanes' double sums.
 template <class Lanes>
 inline void SharpStripVector(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
                              const uint8_t* __restrict pAbove, uint8_t* __restrict pOut,
-                             uint32_t* __restrict pMask, int32_t* __restrict pList,
-                             size_t nCount, const Lanes& lanes, double dCentre, double dEdge)
+                             uint32_t* __restrict pMask, size_t nCount, const Lanes& lanes,
+                             double dCentre, double dEdge)
 {
     size_t n = 0, b = 0;
     for (; n + 32 <= nCount; n += 32, ++b)
         pMask[b] = SharpBlock<false>(pBelow, pAt, pAbove, pOut, n, ~__mmask32(0), lanes);
     if (n < nCount)
         pMask[b++] = SharpBlock<true>(pBelow, pAt, pAbove, pOut, n, LiveLanes(nCount - n), lanes);
-    const size_t nTies = ListTies(pMask, b, pList);
-    const __m512d vdCentre = _mm512_set1_pd(dCentre), vdEdge = _mm512_set1_pd(dEdge);
-    const __m512i vLow = _mm512_set1_epi32(0xFF);
-    for (size_t i = 0; i < nTies; i += 16) {
-        const __mmask16 live = nTies - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (nTies - i)) - 1);
-        const __m512i idx = _mm512_maskz_loadu_epi32(live, pList + i);
-        // The dword at pAt + j - 3 holds the left and the centre; the right is the high byte
-        // of the dword at pAt + j, below and above those of the dwords at j - 3.
-        const __m512i atLeft = GatherDwords(pAt - 3, idx);
-        const __m512i left = _mm512_and_si512(atLeft, vLow);
-        const __m512i centre = _mm512_srli_epi32(atLeft, 24);
-        const __m512i right = _mm512_srli_epi32(GatherDwords(pAt, idx), 24);
-        const __m512i below = _mm512_srli_epi32(GatherDwords(pBelow - 3, idx), 24);
-        const __m512i above = _mm512_srli_epi32(GatherDwords(pAbove - 3, idx), 24);
-        auto sum = [&](auto half) {
-            // The sharp sum's order: left, below, centre, above, right.
-            __m512d acc = _mm512_mul_pd(half(left), vdEdge);
-            acc = _mm512_add_pd(acc, _mm512_mul_pd(half(below), vdEdge));
-            acc = _mm512_add_pd(acc, _mm512_mul_pd(half(centre), vdCentre));
-            acc = _mm512_add_pd(acc, _mm512_mul_pd(half(above), vdEdge));
-            return _mm512_add_pd(acc, _mm512_mul_pd(half(right), vdEdge));
-        };
-        StoreTies(pOut, pList + i, sum([](__m512i v) { return LowDoubles(v); }),
-                  sum([](__m512i v) { return HighDoubles(v); }), nTies - i < 16 ? nTies - i : 16);
-    }
+    FixSharpEights(pBelow, pAt, pAbove, pOut, pMask, b, nCount, dCentre, dEdge);
 }
 
 // One 32-lane block of soft at n from the column sums: 1000 × the sum is 110 S, the byte
@@ -755,7 +767,6 @@ void SharpIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStrid
     alignas(64) uint8_t tie[kTieStrip];
 #if defined(__AVX512F__) && defined(__AVX512BW__)
     alignas(64) uint32_t mask[kTieBlocks];
-    alignas(64) int32_t list[kTieStrip + 16];
     const bool bPairs = nCentre >= -32768 && nCentre <= 32767 && nEdge >= -32768 && nEdge <= 32767;
     const WideSharpLanes wideLanes(nCentre, nEdge);
 #elif defined(__AVX2__)
@@ -782,12 +793,12 @@ void SharpIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStrid
 #if defined(__AVX512F__) && defined(__AVX512BW__)
             // vpmaddwd takes the weights as 16-bit numbers (depths 0..100: up to 3500).
             if (kFlagTies && bShort) {
-                SharpStripVector(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, mask, list, nCount,
+                SharpStripVector(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, mask, nCount,
                                  shortLanes, dCentre, dEdge);
                 continue;
             }
             if (kFlagTies && bPairs) {
-                SharpStripVector(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, mask, list, nCount,
+                SharpStripVector(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, mask, nCount,
                                  wideLanes, dCentre, dEdge);
                 continue;
             }
