@@ -914,12 +914,16 @@ void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
         // Without the vector fix (SSE2) a tie costs a scalar double sum and a mispredicted
         // branch, some 15 times a lane of the integer path. On a flat area T is (C + 4 E) × p,
         // a multiple of 1000 for one level in 1000 / gcd(C + 4 E, 1000): photos are mostly
-        // such areas, so past one tie in 50 (depths 0 and 50 among others) the double path is
-        // the faster one there. The vector fixes measured twice as fast as the double path at
-        // depth 50 (one tie in 20) on AVX-512 and 1.9 times on AVX2; on AVX2 rarer ties are
-        // still fixed one by one, which measured a tenth faster than listing them at depth 37.
-        const bool bDenseTies = TieSpacing(nCentre + 4 * nEdge) < 50;
-        if (kVectorTies || !bDenseTies) {
+        // such areas, so past one tie in 50 the double path is the faster one there, unless
+        // the weights are short (ShortSharpFor): that integer pass is cheap enough to pay down
+        // to one tie in 20 (depth 50: 90 against 123 ms; depth 0, one in 5: 129 against 124).
+        // The vector fixes measured 2.8 times as fast as the double path at depth 50 on
+        // AVX-512 and 2.1 times on AVX2; on AVX2 rarer ties are still fixed one by one, which
+        // measured a tenth faster than listing them at depth 37.
+        const int nTieSpacing = TieSpacing(nCentre + 4 * nEdge);
+        const bool bDenseTies = nTieSpacing < 50;
+        ShortSharp shortWeights;
+        if (kVectorTies || !bDenseTies || (nTieSpacing >= 20 && ShortSharpFor(nCentre, nEdge, shortWeights))) {
             SharpIntRows<true>(pSrc, pDst, nHeight, nStride, nEnd, nCentre, nEdge, k[4], k[1], bDenseTies);
             return;
         }
