@@ -223,8 +223,12 @@ struct ShortSharp {
 
 inline bool ShortSharpFor(int nCentre, int nEdge, ShortSharp& w)
 {
+    // Plain arrays, not initializer lists: nothing from outside this namespace may be left
+    // uninlined here.
+    const int nWeights[2] = {nCentre < 0 ? -nCentre : nCentre, nEdge < 0 ? -nEdge : nEdge};
+    const int nBytes[2] = {0, 255}, nEdgeSums[2] = {0, 1020};
     int g = 1000;
-    for (int v : {nCentre < 0 ? -nCentre : nCentre, nEdge < 0 ? -nEdge : nEdge}) {
+    for (int v : nWeights) {
         int a = g, b = v;
         while (b != 0) {
             const int r = a % b;
@@ -236,8 +240,8 @@ inline bool ShortSharpFor(int nCentre, int nEdge, ShortSharp& w)
     const int c = nCentre / g, e = nEdge / g, d = 1000 / g;
     // Bytes x in 0..255, edge sums s4 in 0..1020: the extremes lie at the corners.
     int nLow = 0, nHigh = 0;
-    for (int x : {0, 255})
-        for (int s4 : {0, 1020}) {
+    for (int x : nBytes)
+        for (int s4 : nEdgeSums) {
             const int t = c * x + e * s4;
             nLow = t < nLow ? t : nLow;
             nHigh = t > nHigh ? t : nHigh;
