@@ -513,8 +513,10 @@ inline void FixSharpEights(const uint8_t* __restrict pBelow, const uint8_t* __re
             // live lanes are all in the row).
             const bool bWhole = n + 8 <= nCount;
             const __mmask16 bytes = bWhole ? __mmask16(0xFF) : __mmask16((1u << (nCount - n)) - 1);
+            // Bytes to doubles through 64-bit lanes: vcvtqq2pd keeps to its lanes where
+            // vcvtdq2pd widens across them, and measured a tenth faster.
             auto load = [&](const uint8_t* p) {
-                return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(
+                return _mm512_cvtepi64_pd(_mm512_cvtepu8_epi64(
                     bWhole ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)) : _mm_maskz_loadu_epi8(bytes, p)));
             };
             // The sharp sum's order: left, below, centre, above, right.
@@ -524,7 +526,7 @@ inline void FixSharpEights(const uint8_t* __restrict pBelow, const uint8_t* __re
             acc = _mm512_add_pd(acc, _mm512_mul_pd(load(pAbove + n), vdEdge));
             acc = _mm512_add_pd(acc, _mm512_mul_pd(load(pAt + n + 3), vdEdge));
             // Ties are k in 1..255 and the double sum lies within 1e-5 of k: truncation alone.
-            _mm_mask_storeu_epi8(pOut + n, pFlags[e], _mm256_cvtepi32_epi8(_mm512_cvttpd_epi32(acc)));
+            _mm_mask_storeu_epi8(pOut + n, pFlags[e], _mm512_cvtepi64_epi8(_mm512_cvttpd_epi64(acc)));
         }
     }
 }
