@@ -337,11 +337,12 @@ inline int TieSpacing(int n)
 
 #if defined(__AVX512F__) && defined(__AVX512BW__)
 // Ties without scalar sums or mispredicted branches. The integer pass works in 32-lane
-// blocks, writes floor(T / 1000) for every lane and stores each block's tie mask. The fix
-// pass visits only the blocks whose mask is not zero (a bit scan over a summary of the
-// masks), compresses their tied lanes' indices into a list (vpcompressd), and takes the
-// list 16 at a time: it gathers each tie's bytes, runs the double sequence in vector lanes
-// and stores its bytes back over the integer ones.
+// blocks, writes floor(T / 1000) for every lane and stores each block's tie mask. Sharp's
+// fix redoes each run of 8 lanes that holds a tie (FixSharpEights). Soft's, with rarer ties,
+// visits only the blocks whose mask is not zero (a bit scan over a summary of the masks),
+// compresses their tied lanes' indices into a list (vpcompressd), and takes the list 16 at
+// a time: it gathers each tie's bytes, runs the double sequence in vector lanes and stores
+// its bytes back over the integer ones.
 constexpr bool kVectorTies = true;
 constexpr size_t kTieBlocks = kTieStrip / 32;
 
@@ -923,12 +924,12 @@ void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
         // such areas, so past one tie in 50 the double path is the faster one there, unless
         // the weights are short (ShortSharpFor): that integer pass is cheap enough to pay down
         // to one tie in 20 (depth 50: 90 against 123 ms; depth 0, one in 5: 129 against 124).
-        // The vector fixes measured 2.6 to 3.3 times as fast as the double path at depth 50 on
-        // AVX-512 and AVX2; on AVX2 rarer ties are still fixed one by one, which measured a
-        // tenth faster than listing them at depth 37.
+        // The vector fixes measured three times as fast as the double path at depth 50 on
+        // AVX-512 and 2.3 times on AVX2; on AVX2 rarer ties are still fixed one by one, which
+        // measured a tenth faster than listing them at depth 37.
         const int nTieSpacing = TieSpacing(nCentre + 4 * nEdge);
         const bool bDenseTies = nTieSpacing < 50;
-        ShortSharp shortWeights;
+        ShortSharp shortWeights{};
         if (kVectorTies || !bDenseTies || (nTieSpacing >= 20 && ShortSharpFor(nCentre, nEdge, shortWeights))) {
             SharpIntRows<true>(pSrc, pDst, nHeight, nStride, nEnd, nCentre, nEdge, k[4], k[1], bDenseTies);
             return;
