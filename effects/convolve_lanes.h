@@ -650,6 +650,46 @@ constexpr TieLaneTable MakeTieLaneTable()
 }
 inline constexpr TieLaneTable kTieLanes = MakeTieLaneTable();
 
+// SharpShortRow written out for AVX2, 32 lanes a block in two halves of 16-bit lanes; the
+// last lanes of a strip go to SharpShortRow.
+inline void SharpShortRowAvx2(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
+                              const uint8_t* __restrict pAbove, uint8_t* __restrict pOut,
+                              uint8_t* __restrict pTie, size_t nCount, ShortSharp w)
+{
+    const __m256i vCentre = _mm256_set1_epi16(w.nCentre), vEdge = _mm256_set1_epi16(w.nEdge);
+    const __m256i vMagic = _mm256_set1_epi16(static_cast<short>(w.nMagic));
+    const __m256i vDivisor = _mm256_set1_epi16(static_cast<short>(w.nDivisor));
+    const __m128i vShift = _mm_cvtsi32_si128(w.nShift);
+    const __m256i vOne = _mm256_set1_epi16(1), v254 = _mm256_set1_epi16(254);
+    size_t n = 0;
+    for (; n + 32 <= nCount; n += 32) {
+        __m256i q[2], tie[2];
+        for (int h = 0; h < 2; ++h) {
+            auto load = [&](const uint8_t* p) {
+                return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n + 16 * h)));
+            };
+            const __m256i x = load(pAt);
+            const __m256i s4 = _mm256_add_epi16(_mm256_add_epi16(load(pAt - 3), load(pBelow)),
+                                                _mm256_add_epi16(load(pAbove), load(pAt + 3)));
+            // A negative T / g gives the byte 0, as 0 does.
+            const __m256i t = _mm256_max_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(x, vCentre), _mm256_mullo_epi16(s4, vEdge)), _mm256_setzero_si256());
+            q[h] = _mm256_srl_epi16(_mm256_mulhi_epu16(t, vMagic), vShift);
+            const __m256i qLess = _mm256_sub_epi16(q[h], vOne);  // q in 1..255: q - 1 <= 254 unsigned
+            const __m256i inRange = _mm256_cmpeq_epi16(_mm256_min_epu16(qLess, v254), qLess);
+            tie[h] = _mm256_and_si256(inRange, _mm256_cmpeq_epi16(t, _mm256_mullo_epi16(q[h], vDivisor)));
+        }
+        // The packs work within 128-bit parts: the quadword swap puts the lanes back in order.
+        // q is held to 255 by the unsigned pack; the flags are 0 or -1 words, then 0 or 1 bytes.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pOut + n),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(q[0], q[1]), 0xD8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pTie + n),
+                            _mm256_and_si256(_mm256_permute4x64_epi64(_mm256_packs_epi16(tie[0], tie[1]), 0xD8),
+                                             _mm256_set1_epi8(1)));
+    }
+    SharpShortRow(pBelow + n, pAt + n, pAbove + n, pOut + n, pTie + n, nCount - n, w);
+}
+
 // The flagged lanes of pTie (bytes 0 or 1) into pList, which has room for nCount + 8;
 // returns their count.
 inline size_t ListFlaggedLanes(const uint8_t* __restrict pTie, size_t nCount, int32_t* __restrict pList)
@@ -811,7 +851,11 @@ void SharpIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeight, size_t nStrid
             }
 #endif
             if (bShort)
+#if !(defined(__AVX512F__) && defined(__AVX512BW__)) && defined(__AVX2__)
+                SharpShortRowAvx2(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, nCount, shortWeights);
+#else
                 SharpShortRow(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, nCount, shortWeights);
+#endif
             else
                 SharpIntRow<kFlagTies>(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, nCount,
                                        static_cast<float>(nCentre), static_cast<float>(nEdge));
