@@ -690,6 +690,51 @@ inline void SharpShortRowAvx2(const uint8_t* __restrict pBelow, const uint8_t* _
     SharpShortRow(pBelow + n, pAt + n, pAbove + n, pOut + n, pTie + n, nCount - n, w);
 }
 
+// SoftIntRow written out for AVX2 in the same way; pColumns has room for nCount + 6 + 16.
+inline void SoftIntRowAvx2(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
+                           const uint8_t* __restrict pAbove, uint8_t* __restrict pOut,
+                           uint8_t* __restrict pTie, uint16_t* __restrict pColumns, size_t nCount)
+{
+    // pColumns[n] is the column sum at byte n - 3.
+    size_t n = 0;
+    for (; n + 16 <= nCount + 6; n += 16) {
+        auto load = [&](const uint8_t* p) {
+            return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 3)));
+        };
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pColumns + n),
+                            _mm256_add_epi16(_mm256_add_epi16(load(pBelow), load(pAt)), load(pAbove)));
+    }
+    for (; n < nCount + 6; ++n)
+        pColumns[n] = static_cast<uint16_t>(pBelow[n - 3] + pAt[n - 3] + pAbove[n - 3]);
+    const __m256i v11 = _mm256_set1_epi16(11), v5243 = _mm256_set1_epi16(5243), v100 = _mm256_set1_epi16(100);
+    n = 0;
+    for (; n + 32 <= nCount; n += 32) {
+        __m256i q[2], tie[2];
+        for (int h = 0; h < 2; ++h) {
+            auto load = [&](size_t o) {
+                return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pColumns + n + 16 * h + o));
+            };
+            const __m256i x = _mm256_mullo_epi16(_mm256_add_epi16(_mm256_add_epi16(load(0), load(3)), load(6)), v11);
+            // floor(x / 100) = (x × 5243) >> 19 for x < 43690; here x <= 25245.
+            q[h] = _mm256_srli_epi16(_mm256_mulhi_epu16(x, v5243), 3);
+            tie[h] = _mm256_andnot_si256(_mm256_cmpeq_epi16(x, _mm256_setzero_si256()),
+                                         _mm256_cmpeq_epi16(x, _mm256_mullo_epi16(q[h], v100)));
+        }
+        // The packs work within 128-bit parts: the quadword swap puts the lanes back in order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pOut + n),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(q[0], q[1]), 0xD8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pTie + n),
+                            _mm256_and_si256(_mm256_permute4x64_epi64(_mm256_packs_epi16(tie[0], tie[1]), 0xD8),
+                                             _mm256_set1_epi8(1)));
+    }
+    for (; n < nCount; ++n) {
+        const uint16_t x = static_cast<uint16_t>(11 * (pColumns[n] + pColumns[n + 3] + pColumns[n + 6]));
+        const uint16_t q = static_cast<uint16_t>(x / 100);
+        pOut[n] = static_cast<uint8_t>(q);
+        pTie[n] = static_cast<uint8_t>((x == static_cast<uint16_t>(q * 100)) & (x != 0));
+    }
+}
+
 // The flagged lanes of pTie (bytes 0 or 1) into pList, which has room for nCount + 8;
 // returns their count.
 inline size_t ListFlaggedLanes(const uint8_t* __restrict pTie, size_t nCount, int32_t* __restrict pList)
@@ -908,12 +953,13 @@ FX_PREFER_256_BIT void SoftIntRows(const uint8_t* pSrc, uint8_t* pDst, int nHeig
             SoftStripVector(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, columns, mask, list, nCount, dWeight);
             continue;
 #endif
-            SoftIntRow(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, columns, nCount);
 #if !(defined(__AVX512F__) && defined(__AVX512BW__)) && defined(__AVX2__)
+            SoftIntRowAvx2(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, columns, nCount);
             FixSoftTies(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, list, ListFlaggedLanes(tie, nCount, list),
                         dWeight);
             continue;
 #endif
+            SoftIntRow(pBelow + j0, pAt + j0, pAbove + j0, pOut + j0, tie, columns, nCount);
             ForEachTie(tie, nCount, [&](size_t n) {
                 const size_t j = j0 + n;
                 // The soft sum's order: column by column, each below, at, above.
