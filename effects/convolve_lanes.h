@@ -1015,8 +1015,8 @@ void Convolve3x3Rows(const uint8_t* pSrc, uint8_t* pDst, int nWidth, int nHeight
         // the weights are short (ShortSharpFor): that integer pass is cheap enough to pay down
         // to one tie in 20 (depth 50: 90 against 123 ms; depth 0, one in 5: 129 against 124).
         // The vector fixes measured three times as fast as the double path at depth 50 on
-        // AVX-512 and 2.3 times on AVX2; on AVX2 rarer ties are still fixed one by one, which
-        // measured a tenth faster than listing them at depth 37.
+        // AVX-512 and on AVX2; on AVX2 rarer ties are still fixed one by one, which measured a
+        // tenth faster than listing them at depth 37.
         const int nTieSpacing = TieSpacing(nCentre + 4 * nEdge);
         const bool bDenseTies = nTieSpacing < 50;
         ShortSharp shortWeights{};
