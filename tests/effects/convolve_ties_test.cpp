@@ -51,6 +51,18 @@ std::vector<std::vector<int>> Spreads(int nSum, int nParts)
     return {even, first, last};
 }
 
+// The centre p with the edge bytes v (left, below, above, right) around it; corners 0.
+Neighbourhood SharpCell(int p, const std::vector<int>& v)
+{
+    Neighbourhood n{};
+    n[1][0] = uint8_t(v[0]);
+    n[0][1] = uint8_t(v[1]);
+    n[1][1] = uint8_t(p);
+    n[2][1] = uint8_t(v[2]);
+    n[1][2] = uint8_t(v[3]);
+    return n;
+}
+
 // Every (centre, four-edge sum) pair whose sum in thousandths, C × p - E × S, is a multiple
 // of 1000, each edge sum spread three ways over left, below, above and right.
 std::vector<Neighbourhood> SharpTies(int nCentre, int nEdge)
@@ -60,15 +72,8 @@ std::vector<Neighbourhood> SharpTies(int nCentre, int nEdge)
         for (int s = 0; s <= 4 * 255; ++s) {
             if ((nCentre * p - nEdge * s) % 1000 != 0)
                 continue;
-            for (const std::vector<int>& v : Spreads(s, 4)) {
-                Neighbourhood n{};
-                n[1][0] = uint8_t(v[0]);
-                n[0][1] = uint8_t(v[1]);
-                n[1][1] = uint8_t(p);
-                n[2][1] = uint8_t(v[2]);
-                n[1][2] = uint8_t(v[3]);
-                cells.push_back(n);
-            }
+            for (const std::vector<int>& v : Spreads(s, 4))
+                cells.push_back(SharpCell(p, v));
         }
     }
     return cells;
@@ -115,16 +120,8 @@ TEST(ConvolveTies, EveryCentreWithEveryEdgeSum)
 {
     std::vector<Neighbourhood> cells;
     for (int p = 0; p < 256; ++p) {
-        for (int s = 0; s <= 4 * 255; ++s) {
-            const std::vector<int> v = Spreads(s, 4)[0];
-            Neighbourhood n{};
-            n[1][0] = uint8_t(v[0]);
-            n[0][1] = uint8_t(v[1]);
-            n[1][1] = uint8_t(p);
-            n[2][1] = uint8_t(v[2]);
-            n[1][2] = uint8_t(v[3]);
-            cells.push_back(n);
-        }
+        for (int s = 0; s <= 4 * 255; ++s)
+            cells.push_back(SharpCell(p, Spreads(s, 4)[0]));
     }
     const std::unique_ptr<DibImage> pAll = PictureOf(cells);
     for (int d : {0, 20, 25, 37, 50, 75, 100}) {
