@@ -690,7 +690,8 @@ inline void SharpShortRowAvx2(const uint8_t* __restrict pBelow, const uint8_t* _
     SharpShortRow(pBelow + n, pAt + n, pAbove + n, pOut + n, pTie + n, nCount - n, w);
 }
 
-// SoftIntRow written out for AVX2 in the same way; pColumns has room for nCount + 6 + 16.
+// SoftIntRow written out for AVX2 in the same way, the last lanes to SoftIntRow; pColumns has
+// room for nCount + 6 + 16.
 inline void SoftIntRowAvx2(const uint8_t* __restrict pBelow, const uint8_t* __restrict pAt,
                            const uint8_t* __restrict pAbove, uint8_t* __restrict pOut,
                            uint8_t* __restrict pTie, uint16_t* __restrict pColumns, size_t nCount)
@@ -727,12 +728,8 @@ inline void SoftIntRowAvx2(const uint8_t* __restrict pBelow, const uint8_t* __re
                             _mm256_and_si256(_mm256_permute4x64_epi64(_mm256_packs_epi16(tie[0], tie[1]), 0xD8),
                                              _mm256_set1_epi8(1)));
     }
-    for (; n < nCount; ++n) {
-        const uint16_t x = static_cast<uint16_t>(11 * (pColumns[n] + pColumns[n + 3] + pColumns[n + 6]));
-        const uint16_t q = static_cast<uint16_t>(x / 100);
-        pOut[n] = static_cast<uint8_t>(q);
-        pTie[n] = static_cast<uint8_t>((x == static_cast<uint16_t>(q * 100)) & (x != 0));
-    }
+    // The last lanes: their columns made again, the same.
+    SoftIntRow(pBelow + n, pAt + n, pAbove + n, pOut + n, pTie + n, pColumns + n, nCount - n);
 }
 
 // The flagged lanes of pTie (bytes 0 or 1) into pList, which has room for nCount + 8;
