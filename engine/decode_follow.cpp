@@ -291,7 +291,8 @@ FollowedDecode DecodeFollowingIntoPreview(CImageEngine& engine, const std::funct
         return finish(FollowedDecode::Decoded);
 
     const PreviewSpans& spans = *destination.pSpans;
-    const CPreviewBands bands(pass, *picture.pSource, spans, destination.pOut, destination.nOutStride);
+    const CPreviewBands bands(pass, *picture.pSource, picture.nWidth, picture.nHeight, spans, destination.pOut,
+                              destination.nOutStride);
     fx::HsvPixel top = pass.start;
     bool bTopMade = false;
     int nMade = 0;  // output rows made

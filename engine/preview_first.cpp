@@ -40,16 +40,15 @@ bool CanProcessIntoPreview(const CImageEngine& engine)
            EffectCoverage::Nothing;
 }
 
-CPreviewBands::CPreviewBands(const PassCopy& pass, const DibImage& source, const PreviewSpans& spans, uint8_t* pOut,
-                             size_t nOutStride)
-    : m_pass(pass), m_source(source), m_spans(spans), m_pOut(pOut), m_nOutStride(nOutStride)
+CPreviewBands::CPreviewBands(const PassCopy& pass, const DibImage& source, int nWidth, int nHeight,
+                             const PreviewSpans& spans, uint8_t* pOut, size_t nOutStride)
+    : m_pass(pass), m_source(source), m_nSourceHeight(nHeight), m_spans(spans), m_pOut(pOut), m_nOutStride(nOutStride)
 {
-    const int nWidth = source.Width();
     const EffectParams& effect = *pass.pEffect;
     m_bPlanned = pass.Planned();
     // A planned effect makes each row from its position alone.
     m_nReach = m_bPlanned ? 0 : effect.nRowReach;
-    m_bInterior = effect.pCoverage(pass.values, nWidth, source.Height()) == EffectCoverage::Interior;
+    m_bInterior = effect.pCoverage(pass.values, nWidth, nHeight) == EffectCoverage::Interior;
     // The rows an interior effect leaves black: its reach, one row for a planned one.
     m_nBorder = m_bPlanned ? 1 : m_nReach;
     // A colour pass sets up its tables per call: longer bands for it.
@@ -150,7 +149,7 @@ void CPreviewBands::LeaveTopValues(CImageEngine& engine, fx::HsvPixel top, bool 
 
 int CPreviewBands::SourceRowsFor(int nLast) const
 {
-    return nLast <= 0 ? 0 : std::min(m_source.Height(), m_spans.rowEnd[nLast - 1] + m_nReach);
+    return nLast <= 0 ? 0 : std::min(m_nSourceHeight, m_spans.rowEnd[nLast - 1] + m_nReach);
 }
 
 bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t* pOut, size_t nOutStride)
@@ -162,7 +161,7 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
     const PassCopy& pass = engine.BeginPassBehind();
     if (spans.rowStart.empty() || spans.columnStart.empty())
         return true;
-    const CPreviewBands bands(pass, source, spans, pOut, nOutStride);
+    const CPreviewBands bands(pass, source, source.Width(), source.Height(), spans, pOut, nOutStride);
     // The whole-picture pass leaves the top row's last pixel in the engine.
     fx::HsvPixel top = pass.start;
     bool bTopMade = false;

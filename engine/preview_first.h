@@ -33,8 +33,10 @@ bool ProcessIntoPreview(CImageEngine& engine, const PreviewSpans& spans, uint8_t
 // following a decode runs as the source's rows arrive.
 class CPreviewBands {
 public:
-    CPreviewBands(const PassCopy& pass, const DibImage& source, const PreviewSpans& spans, uint8_t* pOut,
-                  size_t nOutStride);
+    // The source's sizes come apart from it: following a decode, the picture may be read
+    // only while its rows are held (MakeRows), since a failed decode frees it.
+    CPreviewBands(const PassCopy& pass, const DibImage& source, int nWidth, int nHeight, const PreviewSpans& spans,
+                  uint8_t* pOut, size_t nOutStride);
 
     struct Scratch {
         std::vector<uint8_t> copy, band;
@@ -53,6 +55,7 @@ private:
 
     const PassCopy& m_pass;
     const DibImage& m_source;
+    int m_nSourceHeight;
     const PreviewSpans& m_spans;
     uint8_t* m_pOut;
     size_t m_nOutStride;

@@ -226,7 +226,12 @@ TEST_F(DecodeFollow, ThePreviewBehindTheDecodeLeavesTheRestToTheCaller)
     const DibImage* pEarlier = engine.m_pWork->GetDib();
     PreviewOut out;
     WriteFileBytes(m_dir.Path("junk.jpg"), "no picture here");
-    for (const std::string& strBad : {m_dir.Path("junk.jpg"), std::string(LUMETTO_TEST_DATA) + "/fails_while_decoding.jpg"}) {
+    // The decode that fails midway frees its picture whenever it fails, also while the
+    // preview is still being set up: read many times, so that a sanitizer build meets that.
+    const std::string strFails = std::string(LUMETTO_TEST_DATA) + "/fails_while_decoding.jpg";
+    std::vector<std::string> bad = {m_dir.Path("junk.jpg")};
+    bad.insert(bad.end(), 30, strFails);
+    for (const std::string& strBad : bad) {
         SCOPED_TRACE(strBad);
         EXPECT_EQ(DecodeFollowingIntoPreview(engine, [&] { return engine.LoadJpeg(strBad, 1); }, FittedInto(out, 20, 45)),
                   FollowedDecode::Failed);
